@@ -1,0 +1,91 @@
+// The machine layer under the game: one window with a 640x480 software
+// framebuffer, the input devices, the millisecond clock, the audio device,
+// message boxes and the relaunch. Two backends implement it: SDL2 for play
+// and a headless twin (virtual clock, scripted input) for tests and tools.
+// Everything above this file is the same code on both.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+constexpr int kScreenW = 640;
+constexpr int kScreenH = 480;
+
+enum class KitBackend { Sdl, Headless };
+
+// Must be called before kitInit; the game executable picks Sdl, tests and
+// command-line tools pick Headless. Defaults to Headless.
+void kitSelectBackend(KitBackend backend);
+KitBackend kitBackend();
+
+struct KitSettings {
+    bool windowed = true;    // false: desktop full screen
+    bool colour16 = false;   // show the picture quantised to 5-6-5
+    bool vsync = true;       // present waits for the vertical blank
+    std::string caption = "ノルヴァ街道";
+};
+
+int kitInit(const KitSettings& settings);  // 0, or -1 on failure
+void kitShutdown();
+bool kitIsUp();
+
+// The back buffer: kScreenW * kScreenH pixels, 0x00RRGGBB, row by row.
+uint32_t* kitFramebuffer();
+
+void kitPresent();              // show the back buffer
+void kitWaitVBlank(int count);  // wait for that many vertical blanks
+// Busy-waits until the counter reaches targetMs (TIMER pacing). The headless
+// clock only moves at presents and waits, so there it returns at once.
+void kitSpinUntil(int32_t targetMs);
+// Waits ms milliseconds while keeping window messages flowing (hit-stops,
+// slow motion). Returns -1 when the window was closed meanwhile.
+int kitWaitPumping(int ms);
+int kitProcessMessages();       // 0, or -1 once the window was closed
+int32_t kitMillis();            // 31-bit millisecond counter
+
+// Raw pad words in the game's bit layout (down 0x1, left 0x2, right 0x4,
+// up 0x8, buttons from 0x10 up). Device 0 is the keyboard together with
+// joypad 1; devices 1..3 are joypads 2..4.
+uint32_t kitReadPad(int device);
+int kitJoypadCount();
+
+// Mouse in framebuffer coordinates; buttons: 1 left, 2 right.
+void kitMouse(int* x, int* y);
+int kitMouseButtons();
+void kitShowCursor(bool show);
+
+enum KitButtons { kKitOk = 0, kKitYesNoCancel = 1 };
+enum KitAnswer { kKitAnswerOk = 1, kKitAnswerYes = 6, kKitAnswerNo = 7, kKitAnswerCancel = 2 };
+int kitMessageBox(const std::string& text, const std::string& caption, KitButtons buttons);
+
+// Starts this program's own executable again (by its absolute path), after
+// the display was released. Returns false when it could not be started.
+bool kitRelaunch();
+
+// Audio device. The mixer callback fills interleaved stereo 16-bit frames at
+// kitAudioRate(). The headless backend opens no device; the callback is
+// never called there.
+using KitAudioCallback = void (*)(int16_t* out, int frames);
+bool kitOpenAudio(KitAudioCallback callback);
+int kitAudioRate();
+void kitLockAudio();
+void kitUnlockAudio();
+
+// --- Headless backend controls (tests and tools) -------------------------
+// Input is indexed by the number of message pumps so far: every screen pumps
+// exactly once per frame, so index n is the n-th frame of the program.
+void headlessReset();  // clock, pump counter, scripts and answers to start
+void headlessSetPadSource(std::function<uint32_t(int64_t pump)> source);
+struct HeadlessMouse { int x = 0, y = 0, buttons = 0; };
+void headlessSetMouseSource(std::function<HeadlessMouse(int64_t pump)> source);
+// The pump with this index (and every later one) reports a closed window.
+void headlessCloseAtPump(int64_t pump);
+void headlessSetMessageBoxAnswer(int answer);
+int64_t headlessPumpCount();
+int64_t headlessPresentCount();
+int headlessRelaunchCount();
+// Called on every present with the back buffer (frame dumps, hashes).
+void headlessSetPresentHook(std::function<void(const uint32_t* pixels)> hook);
+bool writeFramebufferPng(const std::string& path, const uint32_t* pixels);
+uint64_t framebufferHash(const uint32_t* pixels);

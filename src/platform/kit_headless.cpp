@@ -1,0 +1,116 @@
+// The headless twin of the SDL backend: no window, no audio device, a virtual
+// millisecond clock and scripted input. Every present and every vertical
+// blank waited for advances the clock by 16, 16, 17 ms in turn, so a run of
+// frames takes the same virtual time on every machine.
+#include <cstring>
+
+#include "platform/kit_backend.h"
+
+namespace {
+
+struct HeadlessState {
+    int32_t clockMs = 0;
+    int patternStep = 0;
+    int64_t pumps = 0;
+    int64_t presents = 0;
+    int64_t closeAtPump = -1;
+    int answer = kKitAnswerNo;
+    int relaunches = 0;
+    std::function<uint32_t(int64_t)> padSource;
+    std::function<HeadlessMouse(int64_t)> mouseSource;
+    std::function<void(const uint32_t*)> presentHook;
+};
+
+HeadlessState g_state;
+
+// Input of the frame in progress: the pump that ends frame n has index n, so
+// reads before it belong to pump index g_state.pumps.
+int64_t currentFrame() { return g_state.pumps; }
+
+void advanceOneBlank() {
+    static const int kPattern[3] = {16, 16, 17};
+    g_state.clockMs = (g_state.clockMs + kPattern[g_state.patternStep]) & 0x7FFFFFFF;
+    g_state.patternStep = (g_state.patternStep + 1) % 3;
+}
+
+int hlInit(const KitSettings&) { return 0; }
+void hlShutdown() {}
+
+void hlPresent(const uint32_t* pixels) {
+    ++g_state.presents;
+    if (g_state.presentHook) g_state.presentHook(pixels);
+    advanceOneBlank();
+}
+
+void hlWaitVBlank(int count) {
+    for (int i = 0; i < count; ++i) advanceOneBlank();
+}
+
+void hlSpinUntil(int32_t) {}
+
+int hlProcessMessages() {
+    int64_t index = g_state.pumps++;
+    if (g_state.closeAtPump >= 0 && index >= g_state.closeAtPump) return -1;
+    return 0;
+}
+
+int hlWaitPumping(int ms) {
+    if (ms > 0) g_state.clockMs = (g_state.clockMs + ms) & 0x7FFFFFFF;
+    if (g_state.closeAtPump >= 0 && g_state.pumps >= g_state.closeAtPump) return -1;
+    return 0;
+}
+
+int32_t hlMillis() { return g_state.clockMs; }
+
+uint32_t hlReadPad(int device) {
+    if (device != 0 || !g_state.padSource) return 0;
+    return g_state.padSource(currentFrame());
+}
+
+int hlJoypadCount() { return 0; }
+
+void hlMouse(int* x, int* y) {
+    HeadlessMouse m = g_state.mouseSource ? g_state.mouseSource(currentFrame()) : HeadlessMouse{};
+    if (x) *x = m.x;
+    if (y) *y = m.y;
+}
+
+int hlMouseButtons() {
+    return g_state.mouseSource ? g_state.mouseSource(currentFrame()).buttons : 0;
+}
+
+void hlShowCursor(bool) {}
+
+int hlMessageBox(const std::string&, const std::string&, KitButtons buttons) {
+    return buttons == kKitOk ? kKitAnswerOk : g_state.answer;
+}
+
+bool hlRelaunch() {
+    ++g_state.relaunches;
+    return true;
+}
+
+bool hlOpenAudio(KitAudioCallback) { return false; }
+int hlAudioRate() { return 44100; }
+void hlLockAudio() {}
+void hlUnlockAudio() {}
+
+const KitOps kHeadlessOps = {
+    hlInit,      hlShutdown,     hlPresent,    hlWaitVBlank,  hlSpinUntil,   hlWaitPumping, hlProcessMessages,
+    hlMillis,    hlReadPad,      hlJoypadCount, hlMouse,      hlMouseButtons, hlShowCursor, hlMessageBox,
+    hlRelaunch,  hlOpenAudio,    hlAudioRate,  hlLockAudio,   hlUnlockAudio,
+};
+
+}  // namespace
+
+const KitOps& headlessKitOps() { return kHeadlessOps; }
+
+void headlessReset() { g_state = HeadlessState{}; }
+void headlessSetPadSource(std::function<uint32_t(int64_t)> source) { g_state.padSource = std::move(source); }
+void headlessSetMouseSource(std::function<HeadlessMouse(int64_t)> source) { g_state.mouseSource = std::move(source); }
+void headlessCloseAtPump(int64_t pump) { g_state.closeAtPump = pump; }
+void headlessSetMessageBoxAnswer(int answer) { g_state.answer = answer; }
+int64_t headlessPumpCount() { return g_state.pumps; }
+int64_t headlessPresentCount() { return g_state.presents; }
+int headlessRelaunchCount() { return g_state.relaunches; }
+void headlessSetPresentHook(std::function<void(const uint32_t*)> hook) { g_state.presentHook = std::move(hook); }
