@@ -1,6 +1,8 @@
 // Placeholder bodies until this module is written.
 #include "actors/player.h"
 
+#include <type_traits>
+
 const PlayerAnimFrame& playerAnimFrame([[maybe_unused]] int state, [[maybe_unused]] int ticks) { static std::remove_reference_t<const PlayerAnimFrame&> dummy{}; return dummy; }
 bool createPlayer([[maybe_unused]] int entry) { return false; }
 bool createPlayerTimeAttack([[maybe_unused]] int code) { return false; }
