@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern int32_t currentMusic;
 extern int32_t musicLevel[9];
@@ -23,3 +24,28 @@ bool effectPlaying(int n);
 bool voicePlaying(int n);
 bool musicPlaying(int track);
 int32_t musicVolume(int track);  // the kit volume 0..10000 last set
+
+// --- The SoundTable ----------------------------------------------------------
+constexpr int kEffectCount = 26;  // effects 1..25; slot 0 unused
+constexpr int kVoiceCount = 38;
+constexpr int kMusicCount = 9;
+// Mixer handles (platform/mixer.h), -1 where the file did not load.
+extern int32_t effectHandle[kEffectCount];
+extern int32_t voiceHandle[kVoiceCount];
+extern int32_t musicHandle[kMusicCount];
+
+// File names relative to the game folder; "" outside the numbers.
+std::string effectFileName(int n);
+std::string voiceFileName(int n);
+std::string musicFileName(int track);
+
+// Kit volumes last set, -1 where the sound did not load.
+int32_t effectVolume(int n);
+int32_t voiceVolume(int n);
+// Overlapping plays in progress of one effect or voice (0..3).
+int effectPlayCount(int n);
+int voicePlayCount(int n);
+
+// Frees every sound and puts the music state back to its start-up values
+// (shutdown, and tests that load several times).
+void releaseSounds();
