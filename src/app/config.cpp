@@ -1,15 +1,216 @@
-// Placeholder bodies until this module is written.
+// The ConfigRecord and its file. The record lives in memory for the whole
+// run; saving writes it whole, scrambled with a stream from the game's
+// random generator seeded by the millisecond counter.
 #include "app/config.h"
 
-int32_t lastAccountMs{};
-int32_t playPeriodStart{};
-int32_t configWord([[maybe_unused]] int index) { return -1; }
-void setConfigWord([[maybe_unused]] int index, [[maybe_unused]] int32_t value) {}
-int32_t* configRecord() { return nullptr; }
-void setConfigDefaults([[maybe_unused]] bool windowed) {}
-int loadConfiguration() { return -1; }
-int saveConfiguration() { return -1; }
-void sanitiseConfiguration() {}
-void beginPlayPeriod() {}
-void accountPlayTime() {}
-bool knightmareOffered() { return false; }
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/kit.h"
+#include "platform/random.h"
+
+int32_t lastAccountMs = 0;
+int32_t playPeriodStart = 0;
+
+namespace {
+
+int32_t g_record[kConfigWords];
+
+struct DefaultWord {
+    int word;
+    int32_t value;
+};
+// Words not listed start at 0. SCREEN MODE comes from the first-run question.
+constexpr DefaultWord kDefaults[] = {
+    {1, 0x1001}, {2, 2},         {3, 0x10},  {4, 0x20},   {5, 0x1000}, {6, 0x80}, {7, 0x100},
+    {8, 0},      {9, 0x800},     {10, 0x400}, {11, 0x1000}, {49, 0},    {50, 0},   {51, 1},
+    {52, 0},     {53, 100},      {54, 90},   {59, 1},     {60, 1},     {63, 106},
+};
+
+int32_t defaultOf(int word) {
+    for (const DefaultWord& d : kDefaults)
+        if (d.word == word) return d.value;
+    return 0;
+}
+
+// A setting outside its list of values falls back to its default.
+struct SettingRange {
+    int word;
+    int32_t low, high, fallback;
+};
+constexpr SettingRange kSettingRanges[] = {
+    {kCfgScreenMode, 0, 1, 1},   // a broken file opens a window, never full screen
+    {kCfgFrameRate, 0, 1, 0},    {kCfgFrameControl, 0, 1, 0}, {kCfgColourMode, 0, 1, 1},
+    {kCfgPlayVoice, 0, 1, 0},    {kCfgBgmVolume, 0, 100, 100}, {kCfgSeVolume, 0, 100, 90},
+    {kCfgPlayerRest, 0, 8, 1},   // index into the nine-entry lives list
+};
+
+// JUMP, ATTACK and PAUSE must answer to at least one button (raw bits 0x10
+// up to 0x8000000), or no menu could be confirmed.
+constexpr uint32_t kButtonBits = 0x0FFFFFF0u;
+constexpr int kMenuKeyWords[] = {kCfgJumpKey, kCfgAttackKey, kCfgPauseKey};
+
+constexpr int kEntries = 3;
+constexpr int kEntryWords = 10;
+constexpr int kNameLetters = 8;
+constexpr int kAreaSlots = 10;
+constexpr int32_t kTopRankPoints = 6;
+constexpr int kStageBestWords = 3 * 18;
+
+void clampNegativeToZero(int word) {
+    if (g_record[word] < 0) g_record[word] = 0;
+}
+
+void sanitiseEntry(int e) {
+    int32_t* entry = g_record + kCfgEntryBase + kEntryWords * e;
+    for (int i = 0; i < kNameLetters; ++i)
+        if (entry[i] < -1 || entry[i] > 25) entry[i] = -1;
+    int32_t progress = entry[8];
+    if (progress > 0) {
+        int32_t difficulty = progress >> 8;
+        int32_t stage = progress & 0xFF;
+        if (difficulty > 2 || stage > 59) entry[8] = 0;  // unreadable progress: the slot becomes empty
+    }
+    if (entry[9] < 0) entry[9] = 0;
+}
+
+int32_t addSaturating(int32_t a, int32_t b) {
+    int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(sum);
+}
+
+int32_t millisSince(int32_t then, int32_t now) {
+    return static_cast<int32_t>((static_cast<uint32_t>(now) - static_cast<uint32_t>(then)) & 0x7FFFFFFFu);
+}
+
+}  // namespace
+
+int32_t configWord(int index) {
+    if (index < 0 || index >= kConfigWords) return 0;
+    return g_record[index];
+}
+
+void setConfigWord(int index, int32_t value) {
+    if (index < 0 || index >= kConfigWords) return;
+    g_record[index] = value;
+}
+
+int32_t* configRecord() { return g_record; }
+
+void setConfigDefaults(bool windowed) {
+    std::memset(g_record, 0, sizeof(g_record));
+    for (const DefaultWord& d : kDefaults) g_record[d.word] = d.value;
+    g_record[kCfgScreenMode] = windowed ? 1 : 0;
+}
+
+void sanitiseConfiguration() {
+    for (const SettingRange& r : kSettingRanges)
+        if (g_record[r.word] < r.low || g_record[r.word] > r.high) g_record[r.word] = r.fallback;
+    for (int word : kMenuKeyWords)
+        if ((static_cast<uint32_t>(g_record[word]) & kButtonBits) == 0) g_record[word] = defaultOf(word);
+    for (int e = 0; e < kEntries; ++e) sanitiseEntry(e);
+    // Counters and times are shown as numbers and clocks; none is negative.
+    clampNegativeToZero(kCfgTotalGems);
+    clampNegativeToZero(kCfgDeaths);
+    clampNegativeToZero(kCfgPlayTime);
+    clampNegativeToZero(kCfgTotalTime);
+    // Rank points pick one of seven rank letters; a record with points out
+    // of range, or a negative lap, is dropped whole.
+    for (int s = 0; s < kAreaSlots; ++s) {
+        int32_t& lap = g_record[kCfgAreaBest + 2 * s];
+        int32_t& points = g_record[kCfgAreaBest + 2 * s + 1];
+        if (lap < 0 || points < 0 || points > kTopRankPoints) {
+            lap = 0;
+            points = 0;
+        }
+    }
+    for (int k = 0; k < kStageBestWords; ++k) clampNegativeToZero(kCfgStageBest + k);
+    g_record[kCfgScrambleSeed] = 0;
+}
+
+void scrambleConfig(const int32_t* record, int32_t* file, uint32_t seed) {
+    seedRandom(seed);
+    for (int i = 0; i < kConfigWords; ++i) file[i] = randomInt(kConfigScrambleBound) ^ record[i];
+    file[kCfgScrambleSeed] = static_cast<int32_t>(seed);
+}
+
+void unscrambleConfig(int32_t* words) {
+    if (words[kCfgScrambleSeed] != 0) {
+        seedRandom(static_cast<uint32_t>(words[kCfgScrambleSeed]));
+        for (int i = 0; i < kConfigWords; ++i) words[i] ^= randomInt(kConfigScrambleBound);
+    }
+    words[kCfgScrambleSeed] = 0;
+}
+
+void encodeConfigBytes(const int32_t* words, uint8_t* bytes) {
+    for (int i = 0; i < kConfigWords; ++i) {
+        uint32_t w = static_cast<uint32_t>(words[i]);
+        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(w >> (8 * b));
+    }
+}
+
+void decodeConfigBytes(const uint8_t* bytes, int32_t* words) {
+    for (int i = 0; i < kConfigWords; ++i) {
+        uint32_t w = 0;
+        for (int b = 0; b < 4; ++b) w |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+        words[i] = static_cast<int32_t>(w);
+    }
+}
+
+int loadConfiguration() {
+    FILE* file = std::fopen(kConfigFileName, "rb");
+    if (file) {
+        // A short file fills only the words it has; the rest stay 0 before
+        // unscrambling and come out as noise, which sanitising tames.
+        uint8_t bytes[kConfigBytes] = {};
+        size_t got = std::fread(bytes, 1, sizeof(bytes), file);
+        (void)got;
+        std::fclose(file);
+        decodeConfigBytes(bytes, g_record);
+        unscrambleConfig(g_record);
+        sanitiseConfiguration();
+        saveConfiguration();
+        return kConfigBytes;
+    }
+
+    // First run: ask for the screen mode before any window exists.
+    int answer = kitMessageBox("ふるすくりーんできどーしまスカ？", "画面望度選択", kKitYesNoCancel);
+    if (answer != kKitAnswerYes && answer != kKitAnswerNo) return -1;
+    setConfigDefaults(answer == kKitAnswerNo);
+    saveConfiguration();
+    return kConfigBytes;
+}
+
+int saveConfiguration() {
+    // Seed 0 would mark the file as plain, so a counter reading of 0 is
+    // taken as 1.
+    uint32_t seed = static_cast<uint32_t>(kitMillis());
+    if (seed == 0) seed = 1;
+    int32_t scrambled[kConfigWords];
+    scrambleConfig(g_record, scrambled, seed);
+    uint8_t bytes[kConfigBytes];
+    encodeConfigBytes(scrambled, bytes);
+    return writeWholeFile(kConfigFileName, bytes, kConfigBytes);
+}
+
+void beginPlayPeriod() {
+    // 0 means "no period open", so a period starting at counter 0 starts at 1.
+    int32_t now = kitMillis();
+    playPeriodStart = now > 0 ? now : 1;
+}
+
+void accountPlayTime() {
+    int32_t now = kitMillis();
+    g_record[kCfgTotalTime] = addSaturating(g_record[kCfgTotalTime], millisSince(lastAccountMs, now));
+    lastAccountMs = now;
+    if (playPeriodStart > 0) {
+        g_record[kCfgPlayTime] = addSaturating(g_record[kCfgPlayTime], millisSince(playPeriodStart, now));
+        playPeriodStart = 0;
+    }
+}
+
+bool knightmareOffered() { return g_record[kCfgClearedBits] > 1022 || g_record[kCfgTotalGems] > 9998; }

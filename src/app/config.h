@@ -5,7 +5,11 @@
 #include <cstdint>
 
 constexpr int kConfigWords = 160;
+constexpr int kConfigBytes = kConfigWords * 4;
 constexpr const char* kConfigFileName = "qkconfig.cfg";
+// Upper bound of the scrambling draws; files written with another bound can
+// not be read back.
+constexpr int32_t kConfigScrambleBound = 0x7FFFFFFF;
 
 // Word numbers used across the game.
 enum ConfigWord : int {
@@ -31,14 +35,26 @@ enum ConfigWord : int {
     kCfgStageBest = 94,    // 94 + 18d + k
 };
 
-int32_t configWord(int index);
+int32_t configWord(int index);  // 0 for an index outside the record
 void setConfigWord(int index, int32_t value);
 int32_t* configRecord();  // the whole record, for tests and snapshots
 
 void setConfigDefaults(bool windowed);
 int loadConfiguration();  // 640, or -1 when the first-run question was cancelled
 int saveConfiguration();  // bytes written, or -1
+// Brings every word that the game uses as an index, a count or a setting
+// back into its range; the others are left as they are.
 void sanitiseConfiguration();
+
+// The file image: word i of the file is word i of the record XOR the i-th
+// draw of randomInt(kConfigScrambleBound) after seeding with the seed, and
+// word 57 holds the seed. The seed must not be 0 (0 marks a plain file).
+void scrambleConfig(const int32_t* record, int32_t* file, uint32_t seed);
+// In place: undoes the scrambling when word 57 holds a seed, then clears
+// word 57. A file whose word 57 is 0 is taken as plain.
+void unscrambleConfig(int32_t* words);
+void encodeConfigBytes(const int32_t* words, uint8_t* bytes);  // little-endian
+void decodeConfigBytes(const uint8_t* bytes, int32_t* words);
 
 extern int32_t lastAccountMs;
 extern int32_t playPeriodStart;

@@ -1,15 +1,10 @@
-// Program entry of the game on the SDL2 backend.
+// Program entry of the game on the SDL2 backend. The game runs in its own
+// folder (the working directory), where it finds dat/, se/ and replay/ and
+// keeps qkconfig.cfg.
+#include "app/startup.h"
 #include "platform/kit.h"
 
 int main() {
     kitSelectBackend(KitBackend::Sdl);
-    KitSettings settings;
-    if (kitInit(settings) != 0) return 1;
-    while (kitProcessMessages() == 0) {
-        uint32_t* fb = kitFramebuffer();
-        for (int i = 0; i < kScreenW * kScreenH; ++i) fb[i] = 0x3F007F;
-        kitPresent();
-    }
-    kitShutdown();
-    return 0;
+    return runGame();
 }

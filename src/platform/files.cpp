@@ -1,5 +1,39 @@
-// Placeholder bodies until this module is written.
+// Whole-file writes and size queries. A save never leaves a half-written
+// file behind: the block goes to a temporary file beside the target, which
+// is renamed over the old one only when every byte was written.
 #include "platform/files.h"
 
-int32_t writeWholeFile([[maybe_unused]] const std::string& path, [[maybe_unused]] const void* data, [[maybe_unused]] int32_t size) { return -1; }
-int32_t fileSize([[maybe_unused]] const std::string& path) { return -1; }
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+
+int32_t writeWholeFile(const std::string& path, const void* data, int32_t size) {
+    if (path.empty() || size < 0 || (size > 0 && data == nullptr)) return -1;
+
+    // A read-only file is made writable by its owner first, as the player
+    // may have protected it by hand.
+    struct stat existing;
+    if (stat(path.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) return -1;
+        if ((existing.st_mode & S_IWUSR) == 0) chmod(path.c_str(), existing.st_mode | S_IWUSR);
+    }
+
+    std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return -1;
+    bool written = size == 0 || std::fwrite(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+    bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return -1;
+    }
+    return size;
+}
+
+int32_t fileSize(const std::string& path) {
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if (info.st_size > INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(info.st_size);
+}

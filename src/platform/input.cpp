@@ -1,17 +1,159 @@
-// Placeholder bodies until this module is written.
+// Frame pacing and input: the InputWord read from the keyboard and four
+// joypads, the ReplayBuffer the stage loop records into or plays from, and
+// endFrame with its frame-rate meter and VSYNC or TIMER pacing.
 #include "platform/input.h"
+
+#include "app/config.h"
+#include "platform/images.h"
+#include "platform/kit.h"
+#include "platform/sound.h"
+#include "platform/text.h"
 
 ReplayBuffer replayBuffer{};
 FrameClock frameClock{};
-uint32_t readRawPads() { return 0; }
-int32_t mapRawToInputWord([[maybe_unused]] uint32_t raw) { return -1; }
-int32_t readInputWord() { return -1; }
-void resetReplayBuffer([[maybe_unused]] int32_t stage) {}
-void appendWord([[maybe_unused]] int32_t value) {}
-void advanceCursor() {}
-void inputStep([[maybe_unused]] bool playback) {}
-int32_t streamWord() { return -1; }
-bool isSkipFrame() { return false; }
-void resetFrameClock() {}
-void presentFrame([[maybe_unused]] int32_t a) {}
-void endFrame() {}
+
+namespace {
+
+// Assignment word of the ConfigRecord and the InputWord bit it drives, in
+// the order they are tested. Words 9 and 10 are crossed (word 9 drives
+// 0x800, word 10 drives 0x400); configuration files are written that way.
+struct Assignment {
+    int word;
+    int32_t bit;
+};
+constexpr Assignment kAssignments[] = {
+    {3, 0x10}, {4, 0x20}, {5, 0x40}, {6, 0x80}, {7, 0x100}, {8, 0x200}, {9, 0x800}, {10, 0x400}, {11, 0x1000},
+};
+
+// The meter shows on every drawn frame at the bottom right.
+constexpr int kMeterX = 560;
+constexpr int kMeterY = 464;
+constexpr int kMeterDigits = 4;
+constexpr int kMeterImage = 8;
+constexpr int kMeterImageX = 583;
+constexpr int32_t kMeterWindowFrames = 60;
+
+// Differences of the 31-bit millisecond counter, correct across its wrap.
+int32_t millisSince(int32_t then, int32_t now) {
+    return static_cast<int32_t>((static_cast<uint32_t>(now) - static_cast<uint32_t>(then)) & 0x7FFFFFFFu);
+}
+
+int32_t millisAdd(int32_t base, int32_t delta) {
+    return static_cast<int32_t>((static_cast<uint32_t>(base) + static_cast<uint32_t>(delta)) & 0x7FFFFFFFu);
+}
+
+// The cursor only ever holds 0..35999; anything else (a buffer written by
+// hand) is folded back before it is used as an index.
+int32_t safeCursor() {
+    int32_t c = replayBuffer.cursor;
+    if (c < 0 || c >= kReplayWords) {
+        c = 0;
+        replayBuffer.cursor = 0;
+    }
+    return c;
+}
+
+void measureFrameRate() {
+    frameClock.meterFrames += 1;
+    int32_t now = kitMillis();
+    if (frameClock.meterFrames >= kMeterWindowFrames) {
+        int32_t elapsed = millisSince(frameClock.meterStartMs, now);
+        // A window can not take less than a millisecond; this only keeps the
+        // division finite when the counter stood still.
+        if (elapsed < 1) elapsed = 1;
+        frameClock.meterValue = static_cast<int32_t>(6000.0 / (elapsed / 1000.0));
+        frameClock.meterFrames = 0;
+        frameClock.meterStartMs = now;
+    }
+}
+
+}  // namespace
+
+uint32_t readRawPads() {
+    // Keyboard with joypad 1, then joypads 4, 3 and 2.
+    return kitReadPad(0) | kitReadPad(3) | kitReadPad(2) | kitReadPad(1);
+}
+
+int32_t mapRawToInputWord(uint32_t raw) {
+    int32_t out = static_cast<int32_t>(raw & 0xFu);
+    for (const Assignment& a : kAssignments) {
+        if ((raw & static_cast<uint32_t>(configWord(a.word))) != 0) out |= a.bit;
+    }
+    return out;
+}
+
+int32_t readInputWord() { return mapRawToInputWord(readRawPads()); }
+
+void resetReplayBuffer(int32_t stage) {
+    for (int32_t& w : replayBuffer.words) w = 0;
+    replayBuffer.cursor = 0;
+    replayBuffer.overflow = false;
+    appendWord(stage);
+    appendWord(0);
+}
+
+void appendWord(int32_t value) {
+    replayBuffer.words[safeCursor()] = value;
+    advanceCursor();
+}
+
+void advanceCursor() {
+    int32_t next = safeCursor() + 1;
+    if (next >= kReplayWords) {
+        next = 0;
+        replayBuffer.overflow = true;
+    }
+    replayBuffer.cursor = next;
+}
+
+void inputStep(bool playback) {
+    advanceCursor();
+    if (!playback) replayBuffer.words[safeCursor()] = readInputWord();
+}
+
+int32_t streamWord() { return replayBuffer.words[safeCursor()]; }
+
+bool isSkipFrame() { return configWord(kCfgFrameRate) >= 1 && frameClock.skipParity >= 1; }
+
+void resetFrameClock() {
+    int32_t now = kitMillis();
+    frameClock.frameCount = 0;
+    frameClock.skipParity = 0;
+    frameClock.meterFrames = 0;
+    frameClock.meterValue = 0;
+    frameClock.meterStartMs = now;
+}
+
+void presentFrame(int32_t a) {
+    if (configWord(kCfgFrameControl) == 1) {
+        // TIMER: wait out a - 1 ms since the last present, then show.
+        kitSpinUntil(millisAdd(frameClock.lastPresentMs, a - 1));
+        kitPresent();
+        frameClock.lastPresentMs = kitMillis();
+        return;
+    }
+    // VSYNC: the present itself waits for the blank. A skipped frame shows
+    // nothing and lets the blanks of one drawn frame pass instead.
+    if (!isSkipFrame()) {
+        kitPresent();
+    } else {
+        kitWaitVBlank(configWord(kCfgScreenMode) >= 1 ? 1 : 2);
+    }
+    frameClock.lastPresentMs = kitMillis();
+}
+
+void endFrame() {
+    if (!isSkipFrame()) {
+        setBlend(0, 255);
+        setBright(255, 255, 127);
+        measureFrameRate();
+        drawNumber(kMeterX, kMeterY, frameClock.meterValue, kMeterDigits, true);
+        drawImage(kMeterImageX, kMeterY, kMeterImage);
+        resetBright();
+        musicFadeStep();
+    }
+    presentFrame(frameClock.meterFrames % 3 == 2 ? 17 : 16);
+    // Wraps to 0 after 2^31 frames, which keeps the parity alternating.
+    frameClock.frameCount = static_cast<int32_t>((static_cast<uint32_t>(frameClock.frameCount) + 1u) & 0x7FFFFFFFu);
+    frameClock.skipParity = frameClock.frameCount & 1;
+}

@@ -1,6 +1,7 @@
 // Forwards the kit calls to the selected backend and owns the back buffer.
 #include "platform/kit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/kit_backend.h"
@@ -43,7 +44,12 @@ int kitProcessMessages() { return ops().processMessages(); }
 int32_t kitMillis() { return ops().millis() & 0x7FFFFFFF; }
 uint32_t kitReadPad(int device) { return ops().readPad(device); }
 int kitJoypadCount() { return ops().joypadCount(); }
-void kitMouse(int* x, int* y) { ops().mouse(x, y); }
+void kitMouse(int* x, int* y) {
+    int mx = 0, my = 0;
+    ops().mouse(&mx, &my);
+    if (x) *x = std::clamp(mx, 0, kScreenW - 1);
+    if (y) *y = std::clamp(my, 0, kScreenH - 1);
+}
 int kitMouseButtons() { return ops().mouseButtons(); }
 void kitShowCursor(bool show) { ops().showCursor(show); }
 
@@ -51,7 +57,11 @@ int kitMessageBox(const std::string& text, const std::string& caption, KitButton
     return ops().messageBox(text, caption, buttons);
 }
 
-bool kitRelaunch() { return ops().relaunch(); }
+bool kitRelaunch() {
+    // A second instance must not meet this one's window or audio device.
+    if (g_up) return false;
+    return ops().relaunch();
+}
 bool kitOpenAudio(KitAudioCallback callback) { return ops().openAudio(callback); }
 int kitAudioRate() { return ops().audioRate(); }
 void kitLockAudio() { ops().lockAudio(); }

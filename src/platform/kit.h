@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
@@ -35,8 +36,9 @@ uint32_t* kitFramebuffer();
 
 void kitPresent();              // show the back buffer
 void kitWaitVBlank(int count);  // wait for that many vertical blanks
-// Busy-waits until the counter reaches targetMs (TIMER pacing). The headless
-// clock only moves at presents and waits, so there it returns at once.
+// Waits until the counter reaches targetMs (TIMER pacing): sleeps in 1 ms
+// steps while more than 2 ms are left, then spins. The headless clock only
+// moves at presents and waits, so there it returns at once.
 void kitSpinUntil(int32_t targetMs);
 // Waits ms milliseconds while keeping window messages flowing (hit-stops,
 // slow motion). Returns -1 when the window was closed meanwhile.
@@ -50,7 +52,8 @@ int32_t kitMillis();            // 31-bit millisecond counter
 uint32_t kitReadPad(int device);
 int kitJoypadCount();
 
-// Mouse in framebuffer coordinates; buttons: 1 left, 2 right.
+// Mouse in framebuffer coordinates, always inside the framebuffer;
+// buttons: 1 left, 2 right.
 void kitMouse(int* x, int* y);
 int kitMouseButtons();
 void kitShowCursor(bool show);
@@ -60,7 +63,8 @@ enum KitAnswer { kKitAnswerOk = 1, kKitAnswerYes = 6, kKitAnswerNo = 7, kKitAnsw
 int kitMessageBox(const std::string& text, const std::string& caption, KitButtons buttons);
 
 // Starts this program's own executable again (by its absolute path), after
-// the display was released. Returns false when it could not be started.
+// the display was released. Returns false when it could not be started, and
+// while the kit is still up.
 bool kitRelaunch();
 
 // Audio device. The mixer callback fills interleaved stereo 16-bit frames at
@@ -76,15 +80,29 @@ void kitUnlockAudio();
 // Input is indexed by the number of message pumps so far: every screen pumps
 // exactly once per frame, so index n is the n-th frame of the program.
 void headlessReset();  // clock, pump counter, scripts and answers to start
-void headlessSetPadSource(std::function<uint32_t(int64_t pump)> source);
+void headlessSetPadSource(std::function<uint32_t(int64_t pump)> source);  // device 0
+void headlessSetDevicePadSource(int device, std::function<uint32_t(int64_t pump)> source);
 struct HeadlessMouse { int x = 0, y = 0, buttons = 0; };
 void headlessSetMouseSource(std::function<HeadlessMouse(int64_t pump)> source);
 // The pump with this index (and every later one) reports a closed window.
 void headlessCloseAtPump(int64_t pump);
 void headlessSetMessageBoxAnswer(int answer);
+// The next kitInit fails (once), as a missing display would.
+void headlessFailNextInit();
+struct HeadlessMessageBox {
+    std::string text, caption;
+    KitButtons buttons;
+};
+const std::vector<HeadlessMessageBox>& headlessMessageBoxes();
+const KitSettings& headlessLastSettings();  // as given to the last kitInit
+bool headlessCursorShown();
 int64_t headlessPumpCount();
 int64_t headlessPresentCount();
+int64_t headlessVBlankCount();   // vertical blanks waited for without a present
+int32_t headlessLastSpinTarget();  // -1 before any kitSpinUntil
 int headlessRelaunchCount();
+int headlessInitCount();
+int headlessShutdownCount();
 // Called on every present with the back buffer (frame dumps, hashes).
 void headlessSetPresentHook(std::function<void(const uint32_t* pixels)> hook);
 bool writeFramebufferPng(const std::string& path, const uint32_t* pixels);

@@ -16,7 +16,15 @@ struct HeadlessState {
     int64_t closeAtPump = -1;
     int answer = kKitAnswerNo;
     int relaunches = 0;
-    std::function<uint32_t(int64_t)> padSource;
+    int inits = 0;
+    int shutdowns = 0;
+    bool failNextInit = false;
+    bool cursorShown = true;
+    int64_t vblanks = 0;
+    int32_t lastSpinTarget = -1;
+    KitSettings settings;
+    std::vector<HeadlessMessageBox> boxes;
+    std::function<uint32_t(int64_t)> padSources[4];
     std::function<HeadlessMouse(int64_t)> mouseSource;
     std::function<void(const uint32_t*)> presentHook;
 };
@@ -33,8 +41,17 @@ void advanceOneBlank() {
     g_state.patternStep = (g_state.patternStep + 1) % 3;
 }
 
-int hlInit(const KitSettings&) { return 0; }
-void hlShutdown() {}
+int hlInit(const KitSettings& settings) {
+    ++g_state.inits;
+    g_state.settings = settings;
+    if (g_state.failNextInit) {
+        g_state.failNextInit = false;
+        return -1;
+    }
+    return 0;
+}
+
+void hlShutdown() { ++g_state.shutdowns; }
 
 void hlPresent(const uint32_t* pixels) {
     ++g_state.presents;
@@ -43,10 +60,13 @@ void hlPresent(const uint32_t* pixels) {
 }
 
 void hlWaitVBlank(int count) {
-    for (int i = 0; i < count; ++i) advanceOneBlank();
+    for (int i = 0; i < count; ++i) {
+        ++g_state.vblanks;
+        advanceOneBlank();
+    }
 }
 
-void hlSpinUntil(int32_t) {}
+void hlSpinUntil(int32_t targetMs) { g_state.lastSpinTarget = targetMs; }
 
 int hlProcessMessages() {
     int64_t index = g_state.pumps++;
@@ -63,8 +83,8 @@ int hlWaitPumping(int ms) {
 int32_t hlMillis() { return g_state.clockMs; }
 
 uint32_t hlReadPad(int device) {
-    if (device != 0 || !g_state.padSource) return 0;
-    return g_state.padSource(currentFrame());
+    if (device < 0 || device > 3 || !g_state.padSources[device]) return 0;
+    return g_state.padSources[device](currentFrame());
 }
 
 int hlJoypadCount() { return 0; }
@@ -79,9 +99,10 @@ int hlMouseButtons() {
     return g_state.mouseSource ? g_state.mouseSource(currentFrame()).buttons : 0;
 }
 
-void hlShowCursor(bool) {}
+void hlShowCursor(bool show) { g_state.cursorShown = show; }
 
-int hlMessageBox(const std::string&, const std::string&, KitButtons buttons) {
+int hlMessageBox(const std::string& text, const std::string& caption, KitButtons buttons) {
+    g_state.boxes.push_back(HeadlessMessageBox{text, caption, buttons});
     return buttons == kKitOk ? kKitAnswerOk : g_state.answer;
 }
 
@@ -106,7 +127,18 @@ const KitOps kHeadlessOps = {
 const KitOps& headlessKitOps() { return kHeadlessOps; }
 
 void headlessReset() { g_state = HeadlessState{}; }
-void headlessSetPadSource(std::function<uint32_t(int64_t)> source) { g_state.padSource = std::move(source); }
+void headlessSetPadSource(std::function<uint32_t(int64_t)> source) { g_state.padSources[0] = std::move(source); }
+void headlessSetDevicePadSource(int device, std::function<uint32_t(int64_t)> source) {
+    if (device >= 0 && device < 4) g_state.padSources[device] = std::move(source);
+}
+void headlessFailNextInit() { g_state.failNextInit = true; }
+const std::vector<HeadlessMessageBox>& headlessMessageBoxes() { return g_state.boxes; }
+const KitSettings& headlessLastSettings() { return g_state.settings; }
+bool headlessCursorShown() { return g_state.cursorShown; }
+int64_t headlessVBlankCount() { return g_state.vblanks; }
+int32_t headlessLastSpinTarget() { return g_state.lastSpinTarget; }
+int headlessInitCount() { return g_state.inits; }
+int headlessShutdownCount() { return g_state.shutdowns; }
 void headlessSetMouseSource(std::function<HeadlessMouse(int64_t)> source) { g_state.mouseSource = std::move(source); }
 void headlessCloseAtPump(int64_t pump) { g_state.closeAtPump = pump; }
 void headlessSetMessageBoxAnswer(int answer) { g_state.answer = answer; }

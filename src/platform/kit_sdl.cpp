@@ -2,9 +2,11 @@
 // streaming texture, scaled by whole multiples and letterboxed; keyboard and
 // up to four game controllers mapped to raw pad words.
 #include <SDL.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +22,12 @@ struct SdlState {
     bool vsync = true;
     bool closed = false;
     int refreshHz = 60;
+    // Some drivers accept the vsync request and then do not wait. After a
+    // run of presents that came back far too soon, the backend paces them
+    // itself to the display's refresh.
+    Uint64 lastPresentTicks = 0;
+    int quickPresents = 0;
+    bool vsyncEmulated = false;
     SDL_AudioDeviceID audio = 0;
     KitAudioCallback audioCallback = nullptr;
     int audioRate = 44100;
@@ -49,40 +57,55 @@ void openControllers() {
     }
 }
 
+// Undoes a half-finished start, so the failure message box that follows is
+// not given a window that is gone.
+int failInit() {
+    // The one line of diagnosis the player gets besides the message box.
+    std::fprintf(stderr, "tovaline: the display could not be started: %s\n", SDL_GetError());
+    if (g_sdl.texture) SDL_DestroyTexture(g_sdl.texture);
+    if (g_sdl.renderer) SDL_DestroyRenderer(g_sdl.renderer);
+    if (g_sdl.window) SDL_DestroyWindow(g_sdl.window);
+    g_sdl.texture = nullptr;
+    g_sdl.renderer = nullptr;
+    g_sdl.window = nullptr;
+    SDL_Quit();
+    return -1;
+}
+
 int sdlInit(const KitSettings& s) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) != 0) return -1;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) != 0) return failInit();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    // Created hidden and shown once the renderer is made: a renderer that
+    // falls back to another graphics API recreates the window, and the
+    // recreated one is not always mapped again.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     g_sdl.window = SDL_CreateWindow(s.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenW,
                                     kScreenH, flags);
-    if (!g_sdl.window) {
-        SDL_Quit();
-        return -1;
-    }
+    if (!g_sdl.window) return failInit();
     SDL_SetWindowMinimumSize(g_sdl.window, kScreenW, kScreenH);
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, rflags);
     if (!g_sdl.renderer) g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!g_sdl.renderer) g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!g_sdl.renderer) {
-        SDL_DestroyWindow(g_sdl.window);
-        SDL_Quit();
-        return -1;
-    }
+    if (!g_sdl.renderer) return failInit();
     g_sdl.texture = SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenW,
                                       kScreenH);
-    if (!g_sdl.texture) {
-        SDL_DestroyRenderer(g_sdl.renderer);
-        SDL_DestroyWindow(g_sdl.window);
-        SDL_Quit();
-        return -1;
-    }
+    if (!g_sdl.texture) return failInit();
+    SDL_ShowWindow(g_sdl.window);
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) g_sdl.refreshHz = mode.refresh_rate;
+    g_sdl.refreshHz = 60;
+    int display = SDL_GetWindowDisplayIndex(g_sdl.window);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 30)
+        g_sdl.refreshHz = mode.refresh_rate;
     g_sdl.colour16 = s.colour16;
     g_sdl.vsync = s.vsync;
     g_sdl.closed = false;
+    g_sdl.lastPresentTicks = 0;
+    g_sdl.quickPresents = 0;
+    g_sdl.vsyncEmulated = false;
+    // The game reads keys as buttons; no input method should pop up.
+    SDL_StopTextInput();
     g_sdl.converted.assign(kScreenW * kScreenH, 0);
     openControllers();
     return 0;
@@ -120,6 +143,37 @@ SDL_Rect destinationRect() {
     return r;
 }
 
+void sleepUntilTicks(Uint64 until) {
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    for (;;) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= until) return;
+        if ((until - now) * 1000 / freq > 2) SDL_Delay(1);
+    }
+}
+
+Uint64 refreshPeriodTicks() { return SDL_GetPerformanceFrequency() / static_cast<Uint64>(g_sdl.refreshHz); }
+
+// Called right after each present in VSYNC mode.
+void holdVsyncPace() {
+    Uint64 period = refreshPeriodTicks();
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (g_sdl.lastPresentTicks != 0 && !g_sdl.vsyncEmulated) {
+        // A working vsync can not return eight presents in a row in well
+        // under a refresh each (drivers queue at most a few frames).
+        if (now - g_sdl.lastPresentTicks < period * 4 / 5) {
+            if (++g_sdl.quickPresents >= 8) g_sdl.vsyncEmulated = true;
+        } else {
+            g_sdl.quickPresents = 0;
+        }
+    }
+    if (g_sdl.vsyncEmulated && g_sdl.lastPresentTicks != 0 && now - g_sdl.lastPresentTicks < period) {
+        sleepUntilTicks(g_sdl.lastPresentTicks + period);
+        now = SDL_GetPerformanceCounter();
+    }
+    g_sdl.lastPresentTicks = now;
+}
+
 void sdlPresent(const uint32_t* pixels) {
     if (!g_sdl.renderer) return;
     const uint32_t* source = pixels;
@@ -137,25 +191,32 @@ void sdlPresent(const uint32_t* pixels) {
     SDL_Rect dst = destinationRect();
     SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, &dst);
     SDL_RenderPresent(g_sdl.renderer);
+    if (g_sdl.vsync) holdVsyncPace();
 }
 
 void sdlWaitVBlank(int count) {
     // SDL has no bare vertical-blank wait; sleep for the blanks' duration.
     if (count <= 0) return;
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 until = SDL_GetPerformanceCounter() + freq * static_cast<Uint64>(count) / g_sdl.refreshHz;
-    while (SDL_GetPerformanceCounter() < until) {
-        Uint64 left = (until - SDL_GetPerformanceCounter()) * 1000 / freq;
-        if (left > 2) SDL_Delay(1);
-    }
+    sleepUntilTicks(SDL_GetPerformanceCounter() + refreshPeriodTicks() * static_cast<Uint64>(count));
 }
 
-int32_t sdlMillis() { return static_cast<int32_t>(SDL_GetTicks() & 0x7FFFFFFF); }
+// Milliseconds of the monotonic clock (time since boot), cut to 31 bits
+// like the counter the game was written for. It runs before the kit is up,
+// so the first-run save is seeded from it too.
+int32_t sdlMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<int32_t>(ms & 0x7FFFFFFFu);
+}
 
 void sdlSpinUntil(int32_t targetMs) {
-    while (static_cast<int32_t>((targetMs - sdlMillis()) & 0x7FFFFFFF) > 0 &&
-           static_cast<int32_t>((targetMs - sdlMillis()) & 0x7FFFFFFF) < 0x40000000) {
-        if (((targetMs - sdlMillis()) & 0x7FFFFFFF) > 2) SDL_Delay(1);
+    for (;;) {
+        // Milliseconds left on the 31-bit counter; a target more than half
+        // the range away counts as already passed.
+        uint32_t left = (static_cast<uint32_t>(targetMs) - static_cast<uint32_t>(sdlMillis())) & 0x7FFFFFFFu;
+        if (left == 0 || left >= 0x40000000u) return;
+        if (left > 2) SDL_Delay(1);
     }
 }
 
@@ -175,8 +236,11 @@ int sdlProcessMessages() {
 }
 
 int sdlWaitPumping(int ms) {
-    Uint32 until = SDL_GetTicks() + static_cast<Uint32>(ms < 0 ? 0 : ms);
-    while (static_cast<int32_t>(until - SDL_GetTicks()) > 0) {
+    int32_t until = static_cast<int32_t>((static_cast<uint32_t>(sdlMillis()) + static_cast<uint32_t>(ms < 0 ? 0 : ms)) &
+                                         0x7FFFFFFFu);
+    for (;;) {
+        uint32_t left = (static_cast<uint32_t>(until) - static_cast<uint32_t>(sdlMillis())) & 0x7FFFFFFFu;
+        if (left == 0 || left >= 0x40000000u) break;
         if (sdlProcessMessages() < 0) return -1;
         SDL_Delay(1);
     }
@@ -214,11 +278,13 @@ uint32_t controllerPad(int index) {
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || ax < -kStickDeadZone) raw |= 0x2;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || ax > kStickDeadZone) raw |= 0x4;
         if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) || ay < -kStickDeadZone) raw |= 0x8;
-        // Buttons in the controller's own order: A B X Y BACK GUIDE START ...
+        // Button n sets raw bit 0x10 << n. The order follows the classic
+        // pad layout: A and B are buttons 0 and 1 (JUMP and ATTACK by
+        // default), START is button 8 (PAUSE by default); then the triggers.
         static const SDL_GameControllerButton kOrder[] = {
-            SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-            SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-            SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_START,
+            SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,            SDL_CONTROLLER_BUTTON_X,
+            SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+            SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_START,
             SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_GUIDE,
         };
         int n = 0;
@@ -230,6 +296,16 @@ uint32_t controllerPad(int index) {
         int rt = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
         if (lt > 16000) raw |= 0x10u << n;
         if (rt > 16000) raw |= 0x10u << (n + 1);
+        // The rest of SDL's buttons follow, up to button 23.
+        static const SDL_GameControllerButton kExtra[] = {
+            SDL_CONTROLLER_BUTTON_MISC1,    SDL_CONTROLLER_BUTTON_PADDLE1, SDL_CONTROLLER_BUTTON_PADDLE2,
+            SDL_CONTROLLER_BUTTON_PADDLE3,  SDL_CONTROLLER_BUTTON_PADDLE4, SDL_CONTROLLER_BUTTON_TOUCHPAD,
+        };
+        n += 2;
+        for (SDL_GameControllerButton b : kExtra) {
+            if (SDL_GameControllerGetButton(c, b)) raw |= 0x10u << n;
+            ++n;
+        }
     } else if (SDL_Joystick* j = g_sdl.sticks[index]) {
         int ax = SDL_JoystickNumAxes(j) > 0 ? SDL_JoystickGetAxis(j, 0) : 0;
         int ay = SDL_JoystickNumAxes(j) > 1 ? SDL_JoystickGetAxis(j, 1) : 0;
@@ -247,10 +323,10 @@ uint32_t controllerPad(int index) {
 
 uint32_t sdlReadPad(int device) {
     if (device < 0 || device > 3) return 0;
+    if (device != 0) return controllerPad(device);
+    // The keyboard state is as fresh as the last event pump.
     SDL_PumpEvents();
-    uint32_t raw = controllerPad(device);
-    if (device == 0) raw |= keyboardPad();
-    return raw;
+    return controllerPad(0) | keyboardPad();
 }
 
 int sdlJoypadCount() {
@@ -296,7 +372,7 @@ int sdlMessageBox(const std::string& text, const std::string& caption, KitButton
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kKitAnswerCancel, "Cancel"},
     };
     SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     data.window = g_sdl.window;
     data.title = caption.c_str();
     data.message = text.c_str();
@@ -308,7 +384,17 @@ int sdlMessageBox(const std::string& text, const std::string& caption, KitButton
         data.buttons = ync;
     }
     int answer = buttons == kKitOk ? kKitAnswerOk : kKitAnswerCancel;
-    if (SDL_ShowMessageBox(&data, &answer) != 0) return buttons == kKitOk ? kKitAnswerOk : kKitAnswerCancel;
+    if (SDL_ShowMessageBox(&data, &answer) != 0) {
+        // No way to show a box (no display or no dialog support): an OK
+        // notice goes to the terminal, and the screen-mode question takes
+        // the safe answer, a window.
+        if (buttons == kKitOk) {
+            std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+            return kKitAnswerOk;
+        }
+        return kKitAnswerNo;
+    }
+    // Closing the box without a button counts as its escape answer.
     if (answer < 0) answer = buttons == kKitOk ? kKitAnswerOk : kKitAnswerCancel;
     return answer;
 }

@@ -1,0 +1,79 @@
+// Start-up time on the headless backend: from program entry (configuration,
+// kit, image and sound loading, logo sweep) to the first title frame.
+// Usage: startup_bench [GAME_FOLDER] (default: the game folder of this build).
+// The folder is copied to a temporary place first, since loading rewrites
+// the image files' first bytes.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/startup.h"
+#include "app/toploop.h"
+#include "platform/kit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+Clock::time_point g_start;
+double g_firstTitleMs = 0;
+
+int titleReached() {
+    g_firstTitleMs = std::chrono::duration<double, std::milli>(Clock::now() - g_start).count();
+    return kModeQuit;
+}
+
+std::string defaultGameFolder() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "game";
+    return (self.parent_path().parent_path() / "game").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string source = argc > 1 ? argv[1] : defaultGameFolder();
+    char pattern[] = "/tmp/tovaline_bench_XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    std::filesystem::path work = pattern;
+    std::error_code ec;
+    std::filesystem::copy(source, work, std::filesystem::copy_options::recursive, ec);
+    if (ec) std::fprintf(stderr, "note: could not copy %s (%s); starting with no content\n", source.c_str(),
+                         ec.message().c_str());
+    std::filesystem::remove(work / "tovaline", ec);
+    if (chdir(work.c_str()) != 0) return 1;
+
+    kitSelectBackend(KitBackend::Headless);
+    headlessReset();
+    setConfigDefaults(true);
+    saveConfiguration();
+
+    const int runs = 5;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        headlessReset();
+        restoreTopLevelScreens();
+        topLevelScreens.title = titleReached;
+        g_start = Clock::now();
+        if (runGame() != 0) {
+            std::fprintf(stderr, "start-up failed\n");
+            return 1;
+        }
+        times.push_back(g_firstTitleMs);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("game folder: %s\n", source.c_str());
+    std::printf("start-up to the first title frame (headless, %d runs): min %.1f ms, median %.1f ms, max %.1f ms\n",
+                runs, times.front(), times[runs / 2], times.back());
+
+    std::filesystem::current_path("/", ec);
+    std::filesystem::remove_all(work, ec);
+    return 0;
+}

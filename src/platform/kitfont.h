@@ -1,0 +1,16 @@
+// The kit font behind drawKitString: a 12-pixel Gothic face found through
+// fontconfig, rendered by FreeType without anti-aliasing (so the same pixels
+// come out on every run), each glyph edged by one pixel. Glyphs are rendered
+// once on first use and kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+bool kitFontReady();         // a face was found and opened (opens it on first call)
+std::string kitFontPath();   // file of the face in use, "" when none
+int kitFontCachedGlyphs();   // glyphs rendered so far
+// Code points of the string (other than spaces) that the face has no glyph for.
+int kitFontMissingGlyphs(const char* utf8);
+// Width in pixels that drawKitString advances over the string.
+int kitStringAdvance(const char* utf8);

@@ -1,0 +1,75 @@
+#include "replay/replay.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/input.h"
+
+namespace {
+
+// Reads a file into the freshly cleared buffer: at most the buffer's bytes.
+// Returns false when the file cannot be read.
+bool readIntoBuffer(const char* path) {
+    resetReplayBuffer(0);
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    const int32_t size = fileSize(path);
+    if (size > 0) {
+        const size_t wanted = static_cast<size_t>(size < kReplayFileMaxBytes ? size : kReplayFileMaxBytes);
+        const size_t got = std::fread(replayBuffer.words, 1, wanted, file);
+        (void)got;  // a short read leaves the rest zero
+    }
+    std::fclose(file);
+    return size != -1;
+}
+
+}  // namespace
+
+const char* replayFileName(int32_t s, char* buffer, int size) {
+    std::snprintf(buffer, static_cast<size_t>(size), "replay/tovrpy%02d.rpy", static_cast<int>(s));
+    return buffer;
+}
+
+const char* demoFileName(int32_t n, char* buffer, int size) {
+    std::snprintf(buffer, static_cast<size_t>(size), "dat/tovdemo%01d.rpy", static_cast<int>(n));
+    return buffer;
+}
+
+bool saveReplayFile(const char* path, int32_t v) {
+    if (replayBuffer.overflow) return false;
+    appendWord(kReplayEndTag);
+    // A run whose last frame sat in the buffer's final word wraps the cursor
+    // with the tag; such a file would hold nothing of the run.
+    if (replayBuffer.overflow) return false;
+    replayBuffer.words[1] = v;
+    // The file ends with two zero words after the tag, even when the tag
+    // took the buffer's last-but-one word.
+    std::vector<int32_t> image(static_cast<size_t>(replayBuffer.cursor) + 2, 0);
+    for (int32_t i = 0; i < replayBuffer.cursor; ++i) image[static_cast<size_t>(i)] = replayBuffer.words[i];
+    return writeWholeFile(path, image.data(), static_cast<int32_t>(image.size() * 4)) >= 0;
+}
+
+bool saveReplay(int32_t s, int32_t v) {
+    if (s < 0 || s > 99) return false;
+    char name[64];
+    return saveReplayFile(replayFileName(s, name, sizeof(name)), v);
+}
+
+int32_t loadReplayFile(const char* path) {
+    if (!readIntoBuffer(path)) return -1;
+    return replayBuffer.words[1];
+}
+
+int32_t loadReplay(int32_t s) {
+    char name[64];
+    return loadReplayFile(replayFileName(s, name, sizeof(name)));
+}
+
+int32_t loadDemo(int32_t n) {
+    char name[64];
+    if (!readIntoBuffer(demoFileName(n, name, sizeof(name)))) return -1;
+    return replayBuffer.words[0];
+}
+
+bool replayStagePlayable(int32_t stage) { return stage >= 0 && stage <= 59; }

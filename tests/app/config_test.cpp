@@ -1,0 +1,388 @@
+// The ConfigRecord file: first run, scrambled round trips, short and broken
+// files, failed saves, play-time accounting and the KNIGHTMARE rule.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/config.h"
+#include "platform/kit.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+std::vector<uint8_t> readFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<int32_t> recordCopy() { return std::vector<int32_t>(configRecord(), configRecord() + kConfigWords); }
+
+// A small generator of the test's own, so the game's generator is not the
+// source of the data it is checked with.
+struct TestNoise {
+    uint64_t state;
+    uint32_t next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33) ^ static_cast<uint32_t>(state >> 11);
+    }
+};
+
+// Passes the clock so the next save draws another seed.
+void letTimePass() {
+    for (int i = 0; i < 5; ++i) kitPresent();
+}
+
+// Every word the game indexes with or counts by is within its range.
+void expectSane(const char* where) {
+    SCOPED_TRACE(where);
+    for (int w = 48; w <= 52; ++w) EXPECT_TRUE(configWord(w) == 0 || configWord(w) == 1) << "word " << w;
+    EXPECT_GE(configWord(kCfgBgmVolume), 0);
+    EXPECT_LE(configWord(kCfgBgmVolume), 100);
+    EXPECT_GE(configWord(kCfgSeVolume), 0);
+    EXPECT_LE(configWord(kCfgSeVolume), 100);
+    EXPECT_GE(configWord(kCfgPlayerRest), 0);
+    EXPECT_LE(configWord(kCfgPlayerRest), 8);
+    for (int k = kCfgJumpKey; k <= kCfgPauseKey; ++k)
+        EXPECT_NE(static_cast<uint32_t>(configWord(k)) & 0x0FFFFFF0u, 0u) << "key word " << k;
+    for (int e = 0; e < 3; ++e) {
+        int base = kCfgEntryBase + 10 * e;
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_GE(configWord(base + i), -1);
+            EXPECT_LE(configWord(base + i), 25);
+        }
+        int32_t p = configWord(base + 8);
+        if (p > 0) {
+            EXPECT_LE(p >> 8, 2);
+            EXPECT_LE(p & 0xFF, 59);
+        }
+        EXPECT_GE(configWord(base + 9), 0);
+    }
+    for (int s = 0; s < 10; ++s) {
+        EXPECT_GE(configWord(kCfgAreaBest + 2 * s), 0);
+        EXPECT_GE(configWord(kCfgAreaBest + 2 * s + 1), 0);
+        EXPECT_LE(configWord(kCfgAreaBest + 2 * s + 1), 6);
+    }
+    for (int w : {kCfgTotalGems, kCfgDeaths, kCfgPlayTime, kCfgTotalTime}) EXPECT_GE(configWord(w), 0);
+    for (int k = 0; k < 54; ++k) EXPECT_GE(configWord(kCfgStageBest + k), 0);
+    EXPECT_EQ(configWord(kCfgScrambleSeed), 0);
+}
+
+// A record that is valid everywhere and random in the words nobody checks.
+void fillValidRecord(TestNoise& noise) {
+    setConfigDefaults(true);
+    int32_t* r = configRecord();
+    for (int i = 0; i < kConfigWords; ++i) r[i] = static_cast<int32_t>(noise.next());
+    for (int k = 3; k <= 5; ++k) r[k] = static_cast<int32_t>(0x10u << (noise.next() % 12));
+    for (int e = 0; e < 3; ++e) {
+        int base = kCfgEntryBase + 10 * e;
+        for (int i = 0; i < 8; ++i) r[base + i] = static_cast<int32_t>(noise.next() % 27) - 1;
+        r[base + 8] = static_cast<int32_t>((noise.next() % 3) * 256 + noise.next() % 60);
+        r[base + 9] = static_cast<int32_t>(noise.next() % 1000);
+    }
+    for (int w = 48; w <= 52; ++w) r[w] = static_cast<int32_t>(noise.next() % 2);
+    r[kCfgBgmVolume] = static_cast<int32_t>(noise.next() % 101);
+    r[kCfgSeVolume] = static_cast<int32_t>(noise.next() % 101);
+    r[kCfgPlayerRest] = static_cast<int32_t>(noise.next() % 9);
+    for (int w : {kCfgTotalGems, kCfgDeaths, kCfgPlayTime, kCfgTotalTime})
+        r[w] = static_cast<int32_t>(noise.next() & 0x7FFFFFFF);
+    for (int s = 0; s < 10; ++s) {
+        r[kCfgAreaBest + 2 * s] = static_cast<int32_t>(noise.next() & 0xFFFFFF);
+        r[kCfgAreaBest + 2 * s + 1] = static_cast<int32_t>(noise.next() % 7);
+    }
+    for (int k = 0; k < 54; ++k) r[kCfgStageBest + k] = static_cast<int32_t>(noise.next() & 0xFFFFFF);
+    r[kCfgScrambleSeed] = 0;
+}
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.ok());
+        headlessReset();
+        letTimePass();
+    }
+    void TearDown() override { headlessReset(); }
+    ScratchDir dir_;
+};
+
+TEST_F(ConfigTest, FirstRunAsksAndWritesTheDefaults) {
+    struct Case {
+        int answer;
+        int32_t screenMode;
+    };
+    for (Case c : {Case{kKitAnswerYes, 0}, Case{kKitAnswerNo, 1}}) {
+        std::filesystem::remove(kConfigFileName);
+        headlessReset();
+        headlessSetMessageBoxAnswer(c.answer);
+        std::memset(configRecord(), 0x5A, kConfigBytes);  // leftovers must not survive
+        ASSERT_EQ(loadConfiguration(), 640);
+
+        ASSERT_EQ(headlessMessageBoxes().size(), 1u);
+        EXPECT_EQ(headlessMessageBoxes()[0].text, "ふるすくりーんできどーしまスカ？");
+        EXPECT_EQ(headlessMessageBoxes()[0].caption, "画面望度選択");
+        EXPECT_EQ(headlessMessageBoxes()[0].buttons, kKitYesNoCancel);
+
+        std::vector<int32_t> expected(kConfigWords, 0);
+        const std::pair<int, int32_t> defaults[] = {
+            {1, 0x1001}, {2, 2},     {3, 0x10},   {4, 0x20},      {5, 0x1000}, {6, 0x80},
+            {7, 0x100},  {9, 0x800}, {10, 0x400}, {11, 0x1000},   {51, 1},     {53, 100},
+            {54, 90},    {59, 1},    {60, 1},     {63, 106},      {48, c.screenMode},
+        };
+        for (auto [word, value] : defaults) expected[word] = value;
+        EXPECT_EQ(recordCopy(), expected);
+        EXPECT_EQ(readFileBytes(kConfigFileName).size(), 640u);
+
+        // The file holds the same record.
+        setConfigDefaults(false);
+        ASSERT_EQ(loadConfiguration(), 640);
+        EXPECT_EQ(recordCopy(), expected);
+    }
+}
+
+TEST_F(ConfigTest, FirstRunCancelledWritesNothing) {
+    headlessSetMessageBoxAnswer(kKitAnswerCancel);
+    EXPECT_EQ(loadConfiguration(), -1);
+    EXPECT_FALSE(std::filesystem::exists(kConfigFileName));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_F(ConfigTest, EveryWordSurvivesASaveAndALoad) {
+    TestNoise noise{12345};
+    for (int round = 0; round < 20; ++round) {
+        fillValidRecord(noise);
+        std::vector<int32_t> written = recordCopy();
+        letTimePass();
+        ASSERT_EQ(saveConfiguration(), 640);
+        EXPECT_EQ(recordCopy(), written) << "saving must not touch the record";
+
+        std::vector<uint8_t> file = readFileBytes(kConfigFileName);
+        ASSERT_EQ(file.size(), 640u);
+        int32_t fileWords[kConfigWords];
+        decodeConfigBytes(file.data(), fileWords);
+        EXPECT_NE(fileWords[kCfgScrambleSeed], 0);
+        int same = 0;
+        for (int i = 0; i < kConfigWords; ++i) same += fileWords[i] == written[i];
+        EXPECT_LT(same, 10) << "the file is scrambled";
+
+        std::memset(configRecord(), 0, kConfigBytes);
+        ASSERT_EQ(loadConfiguration(), 640);
+        ASSERT_EQ(recordCopy(), written) << "round " << round;
+    }
+}
+
+TEST_F(ConfigTest, LoadingSavesAgainWithANewSeedAndTheSameRecord) {
+    TestNoise noise{777};
+    fillValidRecord(noise);
+    std::vector<int32_t> record = recordCopy();
+    ASSERT_EQ(saveConfiguration(), 640);
+    std::vector<uint8_t> before = readFileBytes(kConfigFileName);
+    letTimePass();
+    ASSERT_EQ(loadConfiguration(), 640);
+    std::vector<uint8_t> after = readFileBytes(kConfigFileName);
+    EXPECT_NE(before, after);
+    int32_t a[kConfigWords], b[kConfigWords];
+    decodeConfigBytes(before.data(), a);
+    decodeConfigBytes(after.data(), b);
+    EXPECT_NE(a[kCfgScrambleSeed], b[kCfgScrambleSeed]);
+    unscrambleConfig(a);
+    unscrambleConfig(b);
+    EXPECT_EQ(std::vector<int32_t>(a, a + kConfigWords), record);
+    EXPECT_EQ(std::vector<int32_t>(b, b + kConfigWords), record);
+}
+
+TEST_F(ConfigTest, SaveAtCounterZeroStillScrambles) {
+    headlessReset();  // the virtual counter reads 0
+    ASSERT_EQ(kitMillis(), 0);
+    TestNoise noise{99};
+    fillValidRecord(noise);
+    std::vector<int32_t> record = recordCopy();
+    ASSERT_EQ(saveConfiguration(), 640);
+    int32_t words[kConfigWords];
+    decodeConfigBytes(readFileBytes(kConfigFileName).data(), words);
+    EXPECT_NE(words[kCfgScrambleSeed], 0) << "seed 0 would read back as a plain file";
+    std::memset(configRecord(), 0, kConfigBytes);
+    ASSERT_EQ(loadConfiguration(), 640);
+    EXPECT_EQ(recordCopy(), record);
+}
+
+TEST_F(ConfigTest, WordFiftySevenZeroMeansPlain) {
+    TestNoise noise{4242};
+    fillValidRecord(noise);
+    std::vector<int32_t> record = recordCopy();
+    std::vector<uint8_t> bytes(640);
+    encodeConfigBytes(record.data(), bytes.data());
+    writeFileBytes(kConfigFileName, bytes);
+    std::memset(configRecord(), 0, kConfigBytes);
+    ASSERT_EQ(loadConfiguration(), 640);
+    EXPECT_EQ(recordCopy(), record);
+}
+
+TEST_F(ConfigTest, ShortFileKeepsWhatItHasAndTamesTheRest) {
+    TestNoise noise{31337};
+    fillValidRecord(noise);
+    std::vector<int32_t> record = recordCopy();
+    ASSERT_EQ(saveConfiguration(), 640);
+    std::vector<uint8_t> bytes = readFileBytes(kConfigFileName);
+    for (size_t keep : {300u, 232u, 100u, 4u, 0u}) {
+        writeFileBytes(kConfigFileName, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(keep)));
+        ASSERT_EQ(loadConfiguration(), 640) << keep;
+        expectSane("short file");
+        EXPECT_EQ(readFileBytes(kConfigFileName).size(), 640u);
+        if (keep >= 4 * (kCfgScrambleSeed + 1)) {
+            // The seed is in the file, so every word it holds comes back.
+            for (size_t w = 0; w < keep / 4; ++w) {
+                // An area lap whose rank word was cut off goes with it.
+                bool lapWithoutRank = w >= kCfgAreaBest && w < kCfgAreaBest + 20 && (w - kCfgAreaBest) % 2 == 0 &&
+                                      w + 1 == keep / 4;
+                if (lapWithoutRank) continue;
+                EXPECT_EQ(configWord(static_cast<int>(w)), record[w]) << "word " << w << " of " << keep;
+            }
+        }
+        writeFileBytes(kConfigFileName, bytes);  // back to the whole file for the next length
+    }
+}
+
+TEST_F(ConfigTest, GarbageFilesNeverLeaveAWordOutOfRange) {
+    TestNoise noise{2024};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<uint8_t> bytes(640);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(noise.next());
+        if (round % 2 == 0) std::memset(bytes.data() + 4 * kCfgScrambleSeed, 0, 4);  // taken as plain
+        writeFileBytes(kConfigFileName, bytes);
+        ASSERT_EQ(loadConfiguration(), 640);
+        expectSane("garbage file");
+    }
+}
+
+TEST_F(ConfigTest, SanitisingTable) {
+    struct Case {
+        int word;
+        int32_t value, expected;
+    };
+    const Case cases[] = {
+        {kCfgPlayerRest, 9, 1},      {kCfgPlayerRest, -1, 1},     {kCfgPlayerRest, 8, 8},
+        {kCfgBgmVolume, 101, 100},   {kCfgBgmVolume, 0, 0},       {kCfgSeVolume, -3, 90},
+        {kCfgScreenMode, 2, 1},      {kCfgScreenMode, 0, 0},      {kCfgFrameRate, -1, 0},
+        {kCfgFrameControl, 7, 0},    {kCfgColourMode, 2, 1},      {kCfgPlayVoice, 5, 0},
+        {kCfgJumpKey, 0, 0x10},      {kCfgJumpKey, 0x1, 0x10},    {kCfgJumpKey, 0x8000, 0x8000},
+        {kCfgAttackKey, 0xF, 0x20},  {kCfgPauseKey, 0, 0x1000},   {kCfgPauseKey, 0x10000000, 0x1000},
+        {8, 0, 0},                   {9, 0x1, 0x1},               {150, -123, -123},
+        {kCfgEntryBase + 0, 26, -1}, {kCfgEntryBase + 3, -2, -1}, {kCfgEntryBase + 7, 25, 25},
+        {kCfgEntryBase + 8, 3 * 256, 0}, {kCfgEntryBase + 8, 60, 0}, {kCfgEntryBase + 8, 2 * 256 + 59, 2 * 256 + 59},
+        {kCfgEntryBase + 18, -5, -5}, {kCfgEntryBase + 9, -4, 0},
+        {kCfgTotalGems, -1, 0},      {kCfgPlayTime, -9, 0},       {kCfgStageBest + 53, -1, 0},
+        {kCfgClearedBits, -1, -1},
+    };
+    for (const Case& c : cases) {
+        setConfigDefaults(true);
+        setConfigWord(c.word, c.value);
+        sanitiseConfiguration();
+        EXPECT_EQ(configWord(c.word), c.expected) << "word " << c.word << " = " << c.value;
+    }
+    // A rank out of range drops the whole area record.
+    setConfigDefaults(true);
+    setConfigWord(kCfgAreaBest + 4, 61234);
+    setConfigWord(kCfgAreaBest + 5, 7);
+    sanitiseConfiguration();
+    EXPECT_EQ(configWord(kCfgAreaBest + 4), 0);
+    EXPECT_EQ(configWord(kCfgAreaBest + 5), 0);
+}
+
+TEST_F(ConfigTest, SaveToAnUnwritablePlaceGivesMinusOne) {
+    setConfigDefaults(true);
+    // The configuration file's name is taken by a folder.
+    std::filesystem::create_directory(kConfigFileName);
+    EXPECT_EQ(saveConfiguration(), -1);
+    EXPECT_EQ(configWord(kCfgPlayerRest), 1) << "play goes on with the record in memory";
+    std::filesystem::remove(kConfigFileName);
+
+    // The working folder is gone.
+    std::string inner = dir_.file("gone");
+    std::filesystem::create_directory(inner);
+    ASSERT_EQ(chdir(inner.c_str()), 0);
+    std::filesystem::remove(inner);
+    EXPECT_EQ(saveConfiguration(), -1);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+}
+
+TEST_F(ConfigTest, PlayTimeIsCountedOnceAndTotalTimeAlways) {
+    setConfigDefaults(true);
+    lastAccountMs = kitMillis();
+    playPeriodStart = 0;
+    for (int i = 0; i < 3; ++i) kitPresent();  // 49 ms
+    accountPlayTime();
+    EXPECT_EQ(configWord(kCfgTotalTime), 49);
+    EXPECT_EQ(configWord(kCfgPlayTime), 0);
+
+    beginPlayPeriod();
+    for (int i = 0; i < 6; ++i) kitPresent();  // 98 ms
+    accountPlayTime();
+    EXPECT_EQ(configWord(kCfgTotalTime), 49 + 98);
+    EXPECT_EQ(configWord(kCfgPlayTime), 98);
+    EXPECT_EQ(playPeriodStart, 0);
+
+    accountPlayTime();  // straight again: nothing new
+    EXPECT_EQ(configWord(kCfgTotalTime), 49 + 98);
+    EXPECT_EQ(configWord(kCfgPlayTime), 98);
+}
+
+TEST_F(ConfigTest, AccountingAcrossTheCounterWrapAndAtTheTop) {
+    setConfigDefaults(true);
+    lastAccountMs = 0x7FFFFFF0;
+    int32_t now = kitMillis();
+    accountPlayTime();
+    EXPECT_EQ(configWord(kCfgTotalTime), now + 16);
+
+    setConfigWord(kCfgTotalTime, 0x7FFFFFFF - 5);
+    kitPresent();
+    accountPlayTime();
+    EXPECT_EQ(configWord(kCfgTotalTime), 0x7FFFFFFF) << "held at the top, never negative";
+}
+
+TEST_F(ConfigTest, PlayPeriodBegunAtCounterZeroIsNotLost) {
+    headlessReset();
+    setConfigDefaults(true);
+    lastAccountMs = 0;
+    beginPlayPeriod();
+    kitPresent();
+    accountPlayTime();
+    EXPECT_GT(configWord(kCfgPlayTime), 0);
+}
+
+TEST_F(ConfigTest, KnightmareRule) {
+    struct Case {
+        int32_t cleared, gems;
+        bool offered;
+    };
+    const Case cases[] = {
+        {0, 0, false},    {1022, 9998, false}, {1023, 0, true},   {0, 9999, true},
+        {1 << 10, 0, true}, {1 << 29, 0, true}, {-1, 0, false},   {0x3FF, 9998, true},
+    };
+    for (const Case& c : cases) {
+        setConfigDefaults(true);
+        setConfigWord(kCfgClearedBits, c.cleared);
+        setConfigWord(kCfgTotalGems, c.gems);
+        EXPECT_EQ(knightmareOffered(), c.offered) << c.cleared << " " << c.gems;
+    }
+}
+
+TEST_F(ConfigTest, WordsOutsideTheRecordReadAsZeroAndIgnoreWrites) {
+    setConfigDefaults(true);
+    std::vector<int32_t> before = recordCopy();
+    setConfigWord(-1, 5);
+    setConfigWord(kConfigWords, 5);
+    EXPECT_EQ(configWord(-1), 0);
+    EXPECT_EQ(configWord(kConfigWords), 0);
+    EXPECT_EQ(recordCopy(), before);
+}
+
+}  // namespace

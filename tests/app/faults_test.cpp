@@ -1,0 +1,639 @@
+// The whole program under faults, from start-up to shutdown on the headless
+// kit: image, sound and music files missing or damaged, a game folder that
+// cannot be written, a disk that fills up on save, and the window closed in
+// every screen. The game plays on where it can, never leaves a file half
+// written, and ends cleanly (saving nothing) when the window goes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "actors/player.h"
+#include "app/config.h"
+#include "app/startup.h"
+#include "app/toploop.h"
+#include "editor/editor.h"
+#include "flow/flow_fixture.h"
+#include "flow/playflow.h"
+#include "flow/runstage.h"
+#include "menus/entry.h"
+#include "menus/options.h"
+#include "menus/result.h"
+#include "menus/timeattack.h"
+#include "menus/title.h"
+#include "platform/files.h"
+#include "platform/images.h"
+#include "platform/sound.h"
+#include "replay/replay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using flowtest::kAttack;
+using flowtest::kDown;
+using flowtest::kJump;
+using flowtest::kLeft;
+using flowtest::kPause;
+using flowtest::kRight;
+using flowtest::kUp;
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every file under the folder with its bytes: what a run wrote shows as a
+// difference.
+std::map<std::string, Bytes> snapshot(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder, error))
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = readBytes(e.path().string());
+    return files;
+}
+
+// --- Which screen runs ---------------------------------------------------------
+//
+// The game's own screens, each wrapped so the test knows which one runs and
+// since which frame: input is scripted per visit of a screen ("title#2" is
+// the second visit of the title), counted in frames from the visit's start,
+// and the window can be closed a number of frames into a chosen visit.
+
+struct Visit {
+    std::string key;
+    int64_t start = 0;
+};
+
+struct ScreenLog {
+    std::map<std::string, int> visits;
+    Visit now;
+    std::vector<std::pair<std::string, int>> results;  // screen visit, what it returned
+    std::map<std::string, std::map<int64_t, uint32_t>> taps;
+    std::map<std::string, uint32_t> held;  // a word held for the whole visit
+    std::string closeIn;
+    int64_t closeAfter = 0;
+    int lastStageFrame = 0;
+    int32_t lastStageResult = 0;
+    bool closeAfterStageEnds = false;
+    Bytes configAtTitle;  // the configuration file when the title first opened
+};
+ScreenLog screens;
+
+// A visit starts with the pump of its first frame.
+void enterScreen(const std::string& name, int64_t start) {
+    const int visit = ++screens.visits[name];
+    screens.now = {name + "#" + std::to_string(visit), start};
+    if (screens.closeIn == screens.now.key) headlessCloseAtPump(start + screens.closeAfter);
+}
+void enterScreen(const std::string& name) { enterScreen(name, headlessPumpCount()); }
+
+int leaveScreen(int result) {
+    screens.results.push_back({screens.now.key, result});
+    return result;
+}
+
+int wrappedNormalGame() {
+    const int r = runNormalGame();
+    screens.results.push_back({"normal game", r});
+    return r;
+}
+int wrappedTimeAttack() {
+    const int r = runTimeAttack();
+    screens.results.push_back({"time attack", r});
+    return r;
+}
+int wrappedTitle() {
+    if (screens.configAtTitle.empty()) screens.configAtTitle = readBytes(kConfigFileName);
+    enterScreen("title");
+    return leaveScreen(runTitleMenu());
+}
+int wrappedEntry() {
+    enterScreen("entry");
+    return leaveScreen(runEntryScreen());
+}
+int wrappedTimeAttackMenu() {
+    enterScreen("tamenu");
+    return leaveScreen(runTimeAttackMenu());
+}
+int wrappedResult() {
+    enterScreen("result");
+    return leaveScreen(runGameResult());
+}
+int wrappedOptions(bool fromTitle) {
+    enterScreen("options");
+    return leaveScreen(runOptionsMenu(fromTitle));
+}
+int wrappedEditor() {
+    enterScreen("editor");
+    return leaveScreen(runStageEditor());
+}
+int wrappedPicker() {
+    enterScreen("picker");
+    return leaveScreen(runStagePicker());
+}
+
+void stageFrame() {
+    if (stageLoop.frame == 1) enterScreen("stage", headlessPumpCount() - 1);  // the frame just ended
+    screens.lastStageFrame = stageLoop.frame;
+    screens.lastStageResult = stageLoop.result;
+    // The flow goes on into the next screen (an interlude) once the stage
+    // has faded out; close the window 20 frames into it.
+    if (screens.closeAfterStageEnds && stageLoop.fade >= 31) headlessCloseAtPump(headlessPumpCount() + 20);
+}
+
+uint32_t scriptedPad(int64_t pump) {
+    const int64_t frame = pump - screens.now.start;
+    uint32_t word = 0;
+    auto held = screens.held.find(screens.now.key);
+    if (held != screens.held.end()) word |= held->second;
+    auto script = screens.taps.find(screens.now.key);
+    if (script != screens.taps.end()) {
+        auto tap = script->second.find(frame);
+        if (tap != script->second.end()) word |= tap->second;
+    }
+    return word;
+}
+
+// Taps (one frame held, one free) from a frame of a screen visit on.
+void taps(const std::string& key, int64_t from, const std::vector<uint32_t>& words) {
+    for (uint32_t w : words) {
+        screens.taps[key][from] = w;
+        from += 2;
+    }
+}
+
+// Title items: START GAME, TIME ATTACK, GAME RESULT, CONFIG, QUIT GAME; the
+// title reads input from its 32nd frame, after the fade-in.
+constexpr int64_t kTitleInput = 32;
+constexpr int64_t kMenuInput = 32;  // entry and options screens fade in as well
+std::vector<uint32_t> titleChoice(int item) {
+    std::vector<uint32_t> words(static_cast<size_t>(item), kDown);
+    words.push_back(kJump);
+    return words;
+}
+
+class FaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        headlessReset();
+        headlessCloseAtPump(kSafetyPump);
+        headlessSetMessageBoxAnswer(kKitAnswerNo);
+        screens = ScreenLog{};
+        topLevelScreens = {wrappedTitle,   wrappedNormalGame, wrappedTimeAttack, wrappedResult,
+                           wrappedOptions, runDemo,           wrappedEditor};
+        playFlowScreens = {wrappedEntry, wrappedTimeAttackMenu};
+        stageEditorScreens.picker = wrappedPicker;
+        setStageFrameHook(stageFrame);
+        headlessSetPadSource(scriptedPad);
+        chmod(dir.path().c_str(), 0755);
+        std::error_code ignored;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path(), ignored)) fs::remove_all(e.path(), ignored);
+        fs::create_directories("dat");
+        fs::create_directories("se");
+        fs::create_directories("replay");
+    }
+    void TearDown() override {
+        setStageFrameHook(nullptr);
+        restoreTopLevelScreens();
+        restorePlayFlowScreens();
+        restoreStageEditorScreens();
+        kitShutdown();
+        releaseSounds();
+        resetImageCatalogue();
+        headlessReset();
+        chmod(dir.path().c_str(), 0755);
+    }
+
+    // A configuration file as a player who has cleared ETUDE has it: entry
+    // 0 resumes at stage 0, every ETUDE time-attack stage is open.
+    static void writePlayedConfig() {
+        setConfigDefaults(true);
+        for (int k = 0; k < 8; ++k) setConfigWord(entryNameWord(0, k), k < 3 ? k : -1);
+        setConfigWord(entryProgressWord(0), 0x001);
+        setConfigWord(kCfgClearedBits, 0x1F);
+        ASSERT_EQ(saveConfiguration(), kConfigBytes);
+    }
+
+    // The build's image sheets, copied so that loading them touches only
+    // our copies; false when the build has none.
+    static bool copyArt() {
+        int copied = 0;
+        for (int sheet = 0; sheet < kSheetCount; ++sheet) {
+            const std::string name = sheetPath(sheet);
+            std::error_code error;
+            if (!name.empty() && fs::copy_file(std::string(TOVALINE_GAME_DIR) + "/" + name, name, error)) ++copied;
+        }
+        return copied > 0;
+    }
+
+    // Result of the visit, or 99 when it never returned.
+    static int resultOf(const std::string& key) {
+        for (const auto& [k, r] : screens.results)
+            if (k == key) return r;
+        return 99;
+    }
+
+    static constexpr int64_t kSafetyPump = 30000;
+    ScratchDir dir;
+};
+
+// --- Missing and damaged content ----------------------------------------------------
+
+// Title -> START GAME -> entry 0 -> stage 0 played for a while and left with
+// PAUSE, JUMP and ATTACK together -> the run is saved -> title -> QUIT GAME.
+void scriptANormalGame() {
+    taps("title#1", kTitleInput, titleChoice(0));
+    taps("entry#1", kMenuInput, {kJump, kJump});  // START GAME, then entry 0
+    screens.held["stage#1"] = kRight;
+    screens.taps["stage#1"][150] = kPause | kJump | kAttack;
+    taps("title#2", kTitleInput, titleChoice(4));
+}
+
+TEST_F(FaultTest, GameStartsAndPlaysWithMissingOrDamagedContent) {
+    struct Case {
+        const char* name;
+        bool art;                                  // the build's image sheets
+        std::vector<std::pair<std::string, Bytes>> files;  // written over or beside them
+    };
+    const Bytes garbage = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E', 9, 9, 9};
+    const Bytes png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0};  // a signature and no more
+    const Case cases[] = {
+        {"no image, sound or music file at all", false, {}},
+        {"images but no sound or music", true, {}},
+        {"damaged sheets: fonts, tiles and the loading picture",
+         true,
+         {{"dat/ch01.dat", garbage}, {"dat/ch11.dat", png}, {"dat/ch19.dat", {}}}},
+        {"damaged and empty sound files",
+         false,
+         {{"se/se01.wav", garbage}, {"se/se22.ogg", {'O', 'g', 'g', 'S', 0}}, {"se/vo_r11.wav", {}},
+          {"dat/chbgm0.ogg", garbage}, {"dat/chbgm1.ogg", {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.art && !copyArt()) {
+            ADD_FAILURE() << "the build has no image sheets in " << TOVALINE_GAME_DIR;
+            continue;
+        }
+        for (const auto& [path, bytes] : c.files) writeBytes(path, bytes);
+        ASSERT_TRUE(flowtest::writeStage(0, "test_flow_walk"));
+        writePlayedConfig();
+        scriptANormalGame();
+
+        EXPECT_EQ(runGame(), 0);
+        EXPECT_EQ(headlessShutdownCount(), 1);
+        EXPECT_EQ(resultOf("entry#1"), 0);
+        EXPECT_GE(screens.lastStageFrame, 150) << "the stage was played";
+        EXPECT_EQ(resultOf("title#2"), kModeQuit);
+        // The run was accounted and saved: the entry's play count went up.
+        const std::vector<int32_t> saved = flowtest::savedConfig();
+        ASSERT_EQ(saved.size(), 160u);
+        EXPECT_EQ(saved[entryPlaysWord(0)], 1);
+        EXPECT_GT(saved[kCfgPlayTime], 0);
+        if (!c.art) {
+            EXPECT_EQ(imageHandle(1536 + 10), 0) << "nothing was loaded, so nothing is cut";
+        }
+        TearDown();
+    }
+}
+
+TEST_F(FaultTest, MissingSheetLeavesItsImagesEmptyAndTheRestDraw) {
+    if (!copyArt()) GTEST_SKIP() << "the build has no image sheets";
+    fs::remove(sheetPath(1));  // the fonts and the small sprites
+    loadImageCatalogue();
+    EXPECT_EQ(imageHandle(176), -1) << "a cut from a sheet that did not load";
+    EXPECT_GT(imageHandle(1536 + 10), 0) << "a map tile of another sheet";
+    int w = 0, h = 0;
+    EXPECT_FALSE(imageSize(176, &w, &h));
+    drawImage(0, 0, 176);  // draws nothing and does not fail
+    resetImageCatalogue();
+}
+
+// --- Saving when the disk or the folder refuses ----------------------------------------
+
+// A file name that can not be created: the temporary file of a save is
+// already a folder (even root can not open a folder for writing).
+void blockSave(const std::string& path) { fs::create_directories(path + ".tmp"); }
+// A disk that is full: the temporary file of a save is /dev/full, where
+// every write fails with "no space left".
+bool fillDisk(const std::string& path) {
+    std::error_code error;
+    fs::create_symlink("/dev/full", path + ".tmp", error);
+    return !error && fs::exists("/dev/full");
+}
+
+TEST_F(FaultTest, ConfigurationIsReplacedWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool (*fault)(const std::string&);
+    };
+    const Case cases[] = {
+        {"folder refuses the file", [](const std::string& p) {
+             blockSave(p);
+             return true;
+         }},
+        {"disk full", fillDisk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setConfigDefaults(true);
+        setConfigWord(kCfgTotalGems, 77);
+        ASSERT_EQ(saveConfiguration(), kConfigBytes);
+        const Bytes before = readBytes(kConfigFileName);
+        if (!c.fault(kConfigFileName)) GTEST_SKIP() << "no /dev/full here";
+
+        setConfigWord(kCfgTotalGems, 78);
+        EXPECT_EQ(saveConfiguration(), -1);
+        EXPECT_EQ(readBytes(kConfigFileName), before) << "the old file stays whole";
+        EXPECT_EQ(configWord(kCfgTotalGems), 78) << "play goes on with the record in memory";
+
+        // Loading at start-up saves at once; that save fails too, and the
+        // game still starts with what it read.
+        EXPECT_EQ(loadConfiguration(), kConfigBytes);
+        EXPECT_EQ(configWord(kCfgTotalGems), 77);
+        EXPECT_EQ(readBytes(kConfigFileName), before);
+        std::error_code ignored;
+        fs::remove_all(std::string(kConfigFileName) + ".tmp", ignored);
+        fs::remove(kConfigFileName, ignored);
+    }
+}
+
+TEST_F(FaultTest, ReplayAndStageSavesFailWholeOnAFullDisk) {
+    // A replay of stage 5 on disk, then a new run whose save meets a full disk.
+    resetReplayBuffer(5);
+    for (int i = 0; i < 50; ++i) appendWord(4);
+    ASSERT_TRUE(saveReplay(5, 1000));
+    char name[64];
+    replayFileName(5, name, sizeof name);
+    const Bytes before = readBytes(name);
+    if (!fillDisk(name)) GTEST_SKIP() << "no /dev/full here";
+    resetReplayBuffer(5);
+    for (int i = 0; i < 80; ++i) appendWord(1);
+    EXPECT_FALSE(saveReplay(5, 2000));
+    EXPECT_EQ(readBytes(name), before);
+    EXPECT_EQ(loadReplay(5), 1000);
+
+    // The editor's save of a stage file.
+    newMap(12, 9);
+    ASSERT_TRUE(saveStage(0));
+    stageFileName(0, name, sizeof name);
+    const Bytes stageBefore = readBytes(name);
+    ASSERT_TRUE(fillDisk(name));
+    setCellAt(100, 100, kTileWall | 3);
+    EXPECT_FALSE(saveStage(0));
+    EXPECT_EQ(readBytes(name), stageBefore);
+
+    // No replay folder at all: the save is refused, nothing is made.
+    fs::remove_all("replay");
+    resetReplayBuffer(6);
+    appendWord(4);
+    EXPECT_FALSE(saveReplay(6, 100));
+    EXPECT_FALSE(fs::exists("replay"));
+}
+
+// A game folder in which nothing can be created: as an ordinary user a
+// folder without write permission; as root (who may write anywhere) /proc,
+// which holds none of the game's files either.
+std::string unwritableFolder(const std::string& scratch) {
+    chmod(scratch.c_str(), 0555);
+    const std::string probe = scratch + "/probe";
+    FILE* f = std::fopen(probe.c_str(), "wb");
+    if (!f) return scratch;
+    std::fclose(f);
+    std::remove(probe.c_str());
+    chmod(scratch.c_str(), 0755);
+    return "/proc";
+}
+
+TEST_F(FaultTest, UnwritableGameFolderStartsPlaysAndQuits) {
+    ASSERT_TRUE(flowtest::writeStage(0, "test_flow_walk"));
+    writePlayedConfig();
+    const std::string folder = unwritableFolder(dir.path());
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    const auto before = snapshot(folder == "/proc" ? dir.path() : folder);
+    const bool ownFolder = folder != "/proc";
+    // With the game's files (own folder): a game is played and its save
+    // fails; without them (/proc): the first-run question, then the title.
+    if (ownFolder) scriptANormalGame();
+    else taps("title#1", kTitleInput, titleChoice(4));
+
+    const int result = runGame();
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(headlessShutdownCount(), 1);
+    if (ownFolder) {
+        EXPECT_GE(screens.lastStageFrame, 150) << "play went on";
+        EXPECT_EQ(resultOf("title#2"), kModeQuit);
+        EXPECT_EQ(configWord(entryPlaysWord(0)), 1) << "the record in memory moved on";
+    } else {
+        EXPECT_EQ(headlessMessageBoxes().size(), 1u) << "no configuration file: the first-run question";
+        EXPECT_EQ(resultOf("title#1"), kModeQuit);
+    }
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(snapshot(dir.path()), before) << "nothing was written";
+}
+
+TEST_F(FaultTest, UnreadableFilesAreRefusedAsMissing) {
+    // Folders where the game expects files: reading them gives nothing.
+    fs::create_directories(kConfigFileName);
+    fs::create_directories("dat/ch20.dat");
+    fs::create_directories("replay/tovrpy07.rpy");
+    fs::create_directories("dat/tovdemo1.rpy");
+    fs::create_directories("se/se01.wav");
+
+    // The configuration reads as empty: sanitised, and the save is refused.
+    setConfigWord(kCfgBgmVolume, 5);
+    EXPECT_EQ(loadConfiguration(), kConfigBytes);
+    EXPECT_EQ(configWord(kCfgBgmVolume), 100);
+    EXPECT_EQ(saveConfiguration(), -1);
+    EXPECT_TRUE(fs::is_directory(kConfigFileName));
+
+    EXPECT_FALSE(loadStage(0));
+    EXPECT_EQ(currentStage, -1);
+    EXPECT_EQ(loadReplay(7), -1);
+    EXPECT_EQ(loadDemo(1), -1);
+    EXPECT_EQ(replayBuffer.cursor, 2);
+    EXPECT_EQ(fileSize("dat/ch20.dat"), -1);
+
+    // A normal game whose first stage can not be read ends the program.
+    setConfigWord(entryProgressWord(0), 0x001);
+    playFlowScreens.entry = [] { return 0; };
+    EXPECT_EQ(runNormalGame(), -1);
+}
+
+// --- The window closed in every screen -----------------------------------------------
+
+struct CloseCase {
+    const char* name;
+    void (*script)();    // input up to the screen, and where to close
+    const char* screen;  // the visit or flow that passes -1 up
+};
+
+const CloseCase kCloseCases[] = {
+    {"title",
+     [] {
+         screens.closeIn = "title#1";
+         screens.closeAfter = 40;
+         taps("title#1", kTitleInput, {kDown, kDown});
+     },
+     "title#1"},
+    {"entry screen, half way through a new entry",
+     [] {
+         taps("title#1", kTitleInput, titleChoice(0));
+         taps("entry#1", kMenuInput, {kDown, kJump, kDown, kJump, kJump, kRight, kJump});
+         screens.closeIn = "entry#1";
+         screens.closeAfter = kMenuInput + 20;
+     },
+     "entry#1"},
+    {"options, after changing the screen mode and the music volume",
+     [] {
+         taps("title#1", kTitleInput, titleChoice(3));
+         taps("options#1", kMenuInput, {kRight, kDown, kDown, kDown, kDown, kDown, kLeft, kLeft});
+         screens.closeIn = "options#1";
+         screens.closeAfter = kMenuInput + 20;
+     },
+     "options#1"},
+    {"time-attack menu",
+     [] {
+         taps("title#1", kTitleInput, titleChoice(1));
+         taps("tamenu#1", 0, {kDown, kRight});
+         screens.closeIn = "tamenu#1";
+         screens.closeAfter = 30;
+     },
+     "tamenu#1"},
+    {"game result screen",
+     [] {
+         taps("title#1", kTitleInput, titleChoice(2));
+         screens.closeIn = "result#1";
+         screens.closeAfter = 50;
+     },
+     "result#1"},
+    {"stage run of a normal game",
+     [] {
+         taps("title#1", kTitleInput, titleChoice(0));
+         taps("entry#1", kMenuInput, {kJump, kJump});
+         screens.held["stage#1"] = kRight;
+         screens.closeIn = "stage#1";
+         screens.closeAfter = 100;
+     },
+     "normal game"},
+    {"pause menu",
+     [] {
+         taps("title#1", kTitleInput, titleChoice(0));
+         taps("entry#1", kMenuInput, {kJump, kJump});
+         screens.taps["stage#1"][60] = kPause;
+         screens.closeIn = "stage#1";
+         screens.closeAfter = 80;  // twenty frames into the menu
+     },
+     "normal game"},
+    {"time-attack result after a cleared stage",
+     [] {
+         taps("title#1", kTitleInput, titleChoice(1));
+         taps("tamenu#1", 0, {kJump, kJump});
+         screens.closeAfterStageEnds = true;
+     },
+     "time attack"},
+    {"stage picker of the editor",
+     [] {
+         screens.taps["title#1"][kTitleInput + 8] = kAttack;
+         screens.closeIn = "picker#1";
+         screens.closeAfter = 10;
+     },
+     "picker#1"},
+    {"editor, with the map changed",
+     [] {
+         screens.taps["title#1"][kTitleInput + 8] = kAttack;
+         taps("picker#1", 0, {kJump, kJump});
+         screens.closeIn = "editor#1";
+         screens.closeAfter = 120;
+         headlessSetMouseSource([](int64_t pump) {
+             // Paint with the left button over the middle of the map.
+             const bool inEditor = screens.now.key == "editor#1" && pump - screens.now.start > 40;
+             return HeadlessMouse{300 + static_cast<int>(pump % 40), 250, inEditor ? 1 : 0};
+         });
+     },
+     "editor#1"},
+};
+
+const CloseCase& closeCase(const std::string& name) {
+    for (const CloseCase& c : kCloseCases)
+        if (name == c.name) return c;
+    ADD_FAILURE() << "no case " << name;
+    return kCloseCases[0];
+}
+
+TEST_F(FaultTest, WindowClosedInEveryScreenEndsTheProgramSavingNothing) {
+    for (const CloseCase& c : kCloseCases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(flowtest::writeStage(0, "test_flow_walk"));
+        ASSERT_TRUE(flowtest::writeStage(1, "test_flow_goal"));
+        writePlayedConfig();
+        // Time attack and the editor play stage 0 from the menu's first
+        // cell; the cleared-stage case plays the goal stage there.
+        if (std::string(c.name).rfind("time-attack result", 0) == 0) {
+            ASSERT_TRUE(flowtest::writeStage(0, "test_flow_goal"));
+        }
+        c.script();
+        fs::create_directories("replay");
+        const auto before = snapshot(dir.path());
+
+        EXPECT_EQ(runGame(), 0) << "the program ends normally after the closed window";
+        EXPECT_EQ(headlessShutdownCount(), 1);
+        EXPECT_EQ(headlessRelaunchCount(), 0);
+        EXPECT_EQ(resultOf(c.screen), -1) << c.screen << " passes the closed window up";
+        // A screen that can not tell a closed window from backing out (the
+        // time-attack menu, and so the editor's picker) goes back to the
+        // title, which ends the program on its first frame.
+        for (const auto& [key, result] : screens.results)
+            if (key.rfind("title#", 0) == 0 && key != "title#1") {
+                EXPECT_EQ(result, -1) << key;
+            }
+
+        // Start-up saved the configuration once, before the title; nothing
+        // after that.
+        auto after = snapshot(dir.path());
+        ASSERT_FALSE(screens.configAtTitle.empty());
+        EXPECT_EQ(after[kConfigFileName], screens.configAtTitle);
+        after.erase(kConfigFileName);
+        auto expected = before;
+        expected.erase(kConfigFileName);
+        EXPECT_EQ(after, expected) << "no stage, replay or other file written";
+        TearDown();
+    }
+}
+
+TEST_F(FaultTest, ClosedWindowInThePauseMenuStopsTheStageThere) {
+    ASSERT_TRUE(flowtest::writeStage(0, "test_flow_walk"));
+    writePlayedConfig();
+    closeCase("pause menu").script();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(resultOf("normal game"), -1);
+    EXPECT_EQ(screens.lastStageFrame, 60) << "the frame of the PAUSE press opened the menu and never ended";
+}
+
+TEST_F(FaultTest, ClosedWindowInTheTimeAttackResultStoresNoRecord) {
+    ASSERT_TRUE(flowtest::writeStage(0, "test_flow_goal"));
+    writePlayedConfig();
+    closeCase("time-attack result after a cleared stage").script();
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(screens.lastStageResult, kStageCleared);
+    EXPECT_EQ(resultOf("time attack"), -1);
+    EXPECT_TRUE(fs::is_empty("replay")) << "no replay saved";
+}
+
+}  // namespace

@@ -1,0 +1,370 @@
+// The whole program on the headless kit: start-up from the configuration,
+// the loading screen, the logo sweep, the top-level loop with its mode
+// codes, shutdown and relaunch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "app/colours.h"
+#include "app/config.h"
+#include "app/loading.h"
+#include "app/logo.h"
+#include "app/startup.h"
+#include "app/toploop.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/kit.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+// Scripted screens: the title answers codes from a list; every mode records
+// its call and answers what the test says.
+struct ScreenScript {
+    std::vector<int> titleCodes;
+    size_t nextTitle = 0;
+    int modeResult = 0;
+    int optionsResult = 0;
+    std::vector<int> demosPlayed;
+    std::vector<int> modesRun;
+    std::vector<bool> optionsFromTitle;
+};
+ScreenScript script;
+
+int fakeTitle() {
+    // Each title visit is one frame, so the headless clock moves.
+    kitProcessMessages();
+    kitPresent();
+    return script.nextTitle < script.titleCodes.size() ? script.titleCodes[script.nextTitle++] : 4;
+}
+int fakeNormal() {
+    script.modesRun.push_back(0);
+    return script.modeResult;
+}
+int fakeTimeAttack() {
+    script.modesRun.push_back(1);
+    return script.modeResult;
+}
+int fakeResult() {
+    script.modesRun.push_back(2);
+    return script.modeResult;
+}
+int fakeOptions(bool fromTitle) {
+    script.modesRun.push_back(3);
+    script.optionsFromTitle.push_back(fromTitle);
+    return script.optionsResult;
+}
+int fakeDemo(int demo) {
+    script.modesRun.push_back(5);
+    script.demosPlayed.push_back(demo);
+    return script.modeResult;
+}
+int fakeEditor() {
+    script.modesRun.push_back(6);
+    return script.modeResult;
+}
+
+void useScriptedScreens(std::vector<int> titleCodes) {
+    script = ScreenScript{};
+    script.titleCodes = std::move(titleCodes);
+    topLevelScreens = {fakeTitle, fakeNormal, fakeTimeAttack, fakeResult, fakeOptions, fakeDemo, fakeEditor};
+}
+
+// A saved configuration in the scratch folder, so start-up asks nothing.
+void writeConfig(int32_t screenMode, int32_t colourMode, int32_t frameControl) {
+    setConfigDefaults(screenMode >= 1);
+    setConfigWord(kCfgColourMode, colourMode);
+    setConfigWord(kCfgFrameControl, frameControl);
+    ASSERT_EQ(saveConfiguration(), 640);
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.ok());
+        headlessReset();
+        restoreTopLevelScreens();
+        demoNumber = 0;
+        relaunchRequested = 0;
+    }
+    void TearDown() override {
+        restoreTopLevelScreens();
+        kitShutdown();
+        headlessReset();
+    }
+    ScratchDir dir_;
+};
+
+// --- The top-level loop ----------------------------------------------------
+
+TEST_F(StartupTest, TitleTimeOutsPlayTheFourDemosInTurn) {
+    useScriptedScreens({5, 5, 5, 5, 5, 5, 4});
+    runTopLevelLoop();
+    EXPECT_EQ(script.demosPlayed, (std::vector<int>{0, 1, 2, 3, 0, 1}));
+    EXPECT_EQ(demoNumber, 2);
+    EXPECT_EQ(relaunchRequested, 0);
+}
+
+TEST_F(StartupTest, EveryModeCodeRunsItsScreenAndComesBack) {
+    useScriptedScreens({0, 1, 2, 3, 5, 6, 4});
+    runTopLevelLoop();
+    EXPECT_EQ(script.modesRun, (std::vector<int>{0, 1, 2, 3, 5, 6}));
+    EXPECT_EQ(script.optionsFromTitle, (std::vector<bool>{true}));
+    EXPECT_EQ(script.nextTitle, 7u);
+    EXPECT_EQ(relaunchRequested, 0);
+}
+
+TEST_F(StartupTest, LoopEndsOnQuitClosedWindowFailedModeOrUnknownCode) {
+    struct Case {
+        std::vector<int> titles;
+        int modeResult;
+        size_t titlesShown;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{4, 0}, 0, 1, "QUIT GAME"},
+        {{-1, 0}, 0, 1, "window closed on the title"},
+        {{0, 0}, -1, 1, "a mode closed the window"},
+        {{1, 0}, 2, 1, "a mode ended with another code"},
+        {{9, 0}, 0, 1, "a code the loop does not know"},
+        {{2, 2, 4}, 0, 3, "modes that return 0 come back"},
+    };
+    for (const Case& c : cases) {
+        useScriptedScreens(c.titles);
+        script.modeResult = c.modeResult;
+        runTopLevelLoop();
+        EXPECT_EQ(script.nextTitle, c.titlesShown) << c.what;
+        EXPECT_EQ(relaunchRequested, 0) << c.what;
+    }
+}
+
+TEST_F(StartupTest, DemoNumberAdvancesEvenWhenTheDemoEndsTheProgram) {
+    useScriptedScreens({5, 5});
+    script.modeResult = -1;
+    runTopLevelLoop();
+    EXPECT_EQ(script.demosPlayed, (std::vector<int>{0}));
+    EXPECT_EQ(demoNumber, 1);
+}
+
+TEST_F(StartupTest, OnlyConfigAskingForARestartRelaunches) {
+    useScriptedScreens({3, 0});
+    script.optionsResult = 1;
+    runTopLevelLoop();
+    EXPECT_EQ(relaunchRequested, 1);
+    EXPECT_EQ(script.nextTitle, 1u) << "straight to shutdown";
+
+    useScriptedScreens({3, 4});
+    relaunchRequested = 0;
+    script.optionsResult = 0;
+    runTopLevelLoop();
+    EXPECT_EQ(relaunchRequested, 0);
+    EXPECT_EQ(script.nextTitle, 2u);
+
+    useScriptedScreens({3});
+    script.optionsResult = -1;  // options left by closing the window
+    runTopLevelLoop();
+    EXPECT_EQ(relaunchRequested, 0);
+}
+
+// --- The whole program -------------------------------------------------------
+
+TEST_F(StartupTest, FirstRunStartsWindowedWithTheDefaultsAndQuits) {
+    useScriptedScreens({4});
+    headlessSetMessageBoxAnswer(kKitAnswerNo);
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(headlessInitCount(), 1);
+    EXPECT_EQ(headlessShutdownCount(), 1);
+    EXPECT_EQ(headlessRelaunchCount(), 0);
+    const KitSettings& s = headlessLastSettings();
+    EXPECT_TRUE(s.windowed);
+    EXPECT_TRUE(s.colour16);
+    EXPECT_TRUE(s.vsync);
+    EXPECT_EQ(s.caption, "ノルヴァ街道");
+    EXPECT_FALSE(headlessCursorShown());
+    EXPECT_FALSE(kitIsUp());
+    EXPECT_EQ(std::filesystem::file_size(kConfigFileName), 640u);
+    // The logo sweep: 64 frames, each shown twice.
+    EXPECT_GE(headlessPresentCount(), 128);
+    EXPECT_EQ(script.nextTitle, 1u);
+}
+
+TEST_F(StartupTest, KitSettingsFollowTheConfiguration) {
+    struct Case {
+        int32_t screen, colour, frameControl;
+        bool windowed, colour16, vsync;
+    };
+    const Case cases[] = {
+        {1, 1, 0, true, true, true},
+        {0, 0, 1, false, false, false},
+        {0, 1, 0, false, true, true},
+        {1, 0, 1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        headlessReset();
+        writeConfig(c.screen, c.colour, c.frameControl);
+        useScriptedScreens({4});
+        ASSERT_EQ(runGame(), 0);
+        EXPECT_TRUE(headlessMessageBoxes().empty()) << "a saved file asks nothing";
+        EXPECT_EQ(headlessLastSettings().windowed, c.windowed);
+        EXPECT_EQ(headlessLastSettings().colour16, c.colour16);
+        EXPECT_EQ(headlessLastSettings().vsync, c.vsync);
+    }
+}
+
+TEST_F(StartupTest, CancelledFirstRunNeverStartsTheKit) {
+    useScriptedScreens({4});
+    headlessSetMessageBoxAnswer(kKitAnswerCancel);
+    EXPECT_EQ(runGame(), -1);
+    EXPECT_EQ(headlessInitCount(), 0);
+    EXPECT_EQ(script.nextTitle, 0u);
+    EXPECT_FALSE(std::filesystem::exists(kConfigFileName));
+}
+
+TEST_F(StartupTest, KitFailureShowsTheMessageAndEnds) {
+    useScriptedScreens({4});
+    writeConfig(1, 1, 0);
+    headlessFailNextInit();
+    EXPECT_EQ(runGame(), -1);
+    ASSERT_EQ(headlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(headlessMessageBoxes()[0].text, "DirectX初期化に失敗しました");
+    EXPECT_EQ(headlessMessageBoxes()[0].caption, "だめぽ");
+    EXPECT_EQ(headlessMessageBoxes()[0].buttons, kKitOk);
+    EXPECT_EQ(script.nextTitle, 0u);
+    EXPECT_EQ(headlessRelaunchCount(), 0);
+}
+
+TEST_F(StartupTest, RestartRequestRelaunchesAfterTheKitIsDown) {
+    writeConfig(1, 1, 0);
+    useScriptedScreens({3});
+    script.optionsResult = 1;
+    EXPECT_EQ(runGame(), 0);
+    // kitRelaunch refuses while the kit is up, so this one came after shutdown.
+    EXPECT_EQ(headlessRelaunchCount(), 1);
+    EXPECT_EQ(headlessShutdownCount(), 1);
+}
+
+TEST_F(StartupTest, ClosingTheWindowOnTheTitleEndsWithoutRelaunch) {
+    writeConfig(1, 1, 0);
+    headlessCloseAtPump(150);  // after the logo sweep, on the title
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(headlessPumpCount(), 151);
+    EXPECT_EQ(headlessRelaunchCount(), 0);
+    EXPECT_EQ(headlessShutdownCount(), 1);
+}
+
+TEST_F(StartupTest, ClosingTheWindowDuringTheLogoEndsOnTheTitlesFirstPump) {
+    writeConfig(1, 1, 0);
+    headlessCloseAtPump(10);
+    EXPECT_EQ(runGame(), 0);
+    // Eleven pumps of the sweep (the last one saw the close), one of the title.
+    EXPECT_EQ(headlessPumpCount(), 12);
+    EXPECT_EQ(headlessRelaunchCount(), 0);
+}
+
+TEST_F(StartupTest, QuitGameChosenOnTheTitleWithUpAndJump) {
+    writeConfig(1, 1, 0);
+    // UP and JUMP in one frame: the cursor wraps to QUIT GAME and is chosen.
+    headlessSetPadSource([](int64_t frame) { return frame >= 150 && frame < 160 ? 0x8u | 0x10u : 0u; });
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_GT(headlessPumpCount(), 150);
+    EXPECT_LT(headlessPumpCount(), 250);
+    EXPECT_EQ(headlessRelaunchCount(), 0);
+}
+
+TEST_F(StartupTest, RunGameStartsEveryRunAfresh) {
+    writeConfig(1, 1, 0);
+    useScriptedScreens({5, 5, 4});
+    ASSERT_EQ(runGame(), 0);
+    EXPECT_EQ(demoNumber, 2);
+    useScriptedScreens({5, 4});
+    ASSERT_EQ(runGame(), 0);
+    EXPECT_EQ(script.demosPlayed, (std::vector<int>{0})) << "a new program starts at demo 0";
+}
+
+// --- The loading screen and the logo ------------------------------------------
+
+TEST_F(StartupTest, LoadingScreenRefreshesAtMostEverySixteenMs) {
+    ASSERT_EQ(kitInit(KitSettings{}), 0);
+    makeStartupColours();
+    loadingBackground = 0;
+    lastLoadingRefreshMs = 0;
+    ASSERT_EQ(kitMillis(), 0);
+    refreshLoadingScreen();
+    EXPECT_EQ(headlessPresentCount(), 0) << "0 ms since the last refresh";
+    kitWaitVBlank(1);  // 16 ms
+    refreshLoadingScreen();
+    EXPECT_EQ(headlessPresentCount(), 1);
+    EXPECT_EQ(lastLoadingRefreshMs, 16);
+
+    // The headless present moved the clock on; measure from now.
+    struct Case {
+        int32_t ago;
+        bool refreshes;
+    };
+    for (Case c : {Case{0, false}, Case{15, false}, Case{16, true}, Case{1000, true}}) {
+        int64_t before = headlessPresentCount();
+        lastLoadingRefreshMs = kitMillis() - c.ago;
+        refreshLoadingScreen();
+        EXPECT_EQ(headlessPresentCount() - before, c.refreshes ? 1 : 0) << c.ago << " ms ago";
+    }
+    // Across the wrap of the 31-bit counter.
+    int64_t before = headlessPresentCount();
+    lastLoadingRefreshMs = 0x7FFFFFF0;
+    refreshLoadingScreen();
+    EXPECT_EQ(headlessPresentCount() - before, 1);
+}
+
+TEST_F(StartupTest, LoadingScreenShowsTheBackdropOrThePicture) {
+    ASSERT_EQ(kitInit(KitSettings{}), 0);
+    makeStartupColours();
+    EXPECT_EQ(colourLoadingBackdrop, makeColour(63, 0, 127));
+    std::vector<uint32_t> shown;
+    headlessSetPresentHook([&](const uint32_t* pixels) { shown.push_back(pixels[100 * kScreenW + 320]); });
+    loadingBackground = 0;
+    lastLoadingRefreshMs = 0;
+    kitWaitVBlank(1);
+    refreshLoadingScreen();
+
+    std::vector<uint32_t> red(kScreenW * kScreenH, 0xFFFF0000u);
+    int32_t picture = createImage(kScreenW, kScreenH, red.data());
+    ASSERT_GT(picture, 0);
+    setLoadingBackground(picture);
+    kitWaitVBlank(1);
+    refreshLoadingScreen();
+    deleteImage(picture);
+    loadingBackground = 0;
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0] & 0xFFFFFF, 0x3F007Fu);
+    EXPECT_EQ(shown[1] & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(StartupTest, LogoSweepFadesInAndOutOverSixtyFourFrames) {
+    ASSERT_EQ(kitInit(KitSettings{}), 0);
+    setConfigDefaults(true);
+    std::vector<uint32_t> corner;
+    headlessSetPresentHook([&](const uint32_t* pixels) { corner.push_back(pixels[0] & 0xFFFFFF); });
+    EXPECT_EQ(logoSweep(), 0);
+    EXPECT_EQ(headlessPumpCount(), 64);
+    ASSERT_EQ(corner.size(), 128u);  // shown, then shown again by endFrame
+    std::vector<uint32_t> frames;
+    for (size_t i = 0; i < corner.size(); i += 2) frames.push_back(corner[i]);
+    // The veil is (0, 0, 31) over black: strongest at the ends, gone mid-way.
+    EXPECT_GE(frames.front(), 29u);
+    EXPECT_LE(frames.front(), 31u);
+    EXPECT_EQ(frames[31], 0u) << "frame 32 has off = 0";
+    EXPECT_EQ(frames.back(), 31u) << "the last frame is fully veiled";
+    for (size_t i = 1; i < 32; ++i) EXPECT_LE(frames[i], frames[i - 1]) << i;
+    for (size_t i = 32; i < frames.size(); ++i) EXPECT_GE(frames[i], frames[i - 1]) << i;
+}
+
+TEST_F(StartupTest, LogoSweepStopsWhenTheWindowCloses) {
+    ASSERT_EQ(kitInit(KitSettings{}), 0);
+    setConfigDefaults(true);
+    headlessCloseAtPump(5);
+    EXPECT_EQ(logoSweep(), -1);
+    EXPECT_EQ(headlessPumpCount(), 6);
+}
+
+}  // namespace

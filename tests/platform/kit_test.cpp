@@ -1,0 +1,59 @@
+// Kit behaviour that both backends share, checked on the headless one.
+#include <gtest/gtest.h>
+
+#include "platform/kit.h"
+
+namespace {
+
+TEST(KitTest, MouseIsAlwaysInsideTheFramebuffer) {
+    headlessReset();
+    struct Case {
+        int x, y, wantX, wantY;
+    };
+    const Case cases[] = {
+        {10, 20, 10, 20}, {-5, -1, 0, 0}, {640, 480, 639, 479}, {100000, -100000, 639, 0},
+    };
+    for (const Case& c : cases) {
+        headlessSetMouseSource([&](int64_t) { return HeadlessMouse{c.x, c.y, 1}; });
+        int x = -1, y = -1;
+        kitMouse(&x, &y);
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+        EXPECT_EQ(kitMouseButtons(), 1);
+    }
+    headlessReset();
+}
+
+TEST(KitTest, RelaunchWaitsUntilTheKitIsDown) {
+    headlessReset();
+    ASSERT_EQ(kitInit(KitSettings{}), 0);
+    EXPECT_FALSE(kitRelaunch());
+    EXPECT_EQ(headlessRelaunchCount(), 0);
+    kitShutdown();
+    EXPECT_TRUE(kitRelaunch());
+    EXPECT_EQ(headlessRelaunchCount(), 1);
+}
+
+TEST(KitTest, HeadlessInitFailureIsReportedOnce) {
+    headlessReset();
+    headlessFailNextInit();
+    EXPECT_EQ(kitInit(KitSettings{}), -1);
+    EXPECT_FALSE(kitIsUp());
+    EXPECT_EQ(kitInit(KitSettings{}), 0);
+    EXPECT_TRUE(kitIsUp());
+    kitShutdown();
+}
+
+TEST(KitTest, PadsReadOnlyTheirOwnScript) {
+    headlessReset();
+    headlessSetDevicePadSource(2, [](int64_t frame) { return frame == 1 ? 0x20u : 0u; });
+    EXPECT_EQ(kitReadPad(2), 0u);
+    kitProcessMessages();
+    EXPECT_EQ(kitReadPad(2), 0x20u);
+    EXPECT_EQ(kitReadPad(0), 0u);
+    EXPECT_EQ(kitReadPad(7), 0u);
+    EXPECT_EQ(kitReadPad(-1), 0u);
+    headlessReset();
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// Bitmap text, numbers and times (which glyph lands where), the TextTable,
+// the kit font, and the yes/no prompt driven by scripted pads.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/config.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/kit.h"
+#include "platform/kitfont.h"
+#include "platform/render.h"
+#include "platform/render_test_support.h"
+#include "platform/text.h"
+
+using rtest::px;
+using rtest::rgb;
+
+namespace {
+
+using Glyphs = std::vector<std::pair<int, int>>;  // (x offset, image number)
+
+// Every image 1..511 is a single opaque pixel whose colour is its number,
+// so the screen shows which image was drawn where.
+class GlyphTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetImageCatalogue();
+        rtest::resetDrawState();
+        rtest::clearScreen(0);
+        for (uint32_t n = 1; n < 512; ++n) {
+            uint32_t pixel = 0xFF000000u | n;
+            setImageEntry(static_cast<int>(n), createImage(1, 1, &pixel));
+        }
+    }
+    void TearDown() override { resetImageCatalogue(); }
+
+    // Images drawn with their top-left on row y, left to right, x relative to x0.
+    static Glyphs row(int x0, int y) {
+        Glyphs out;
+        for (int x = 0; x < kScreenW; ++x)
+            if (px(x, y) != 0) out.emplace_back(x - x0, static_cast<int>(px(x, y)));
+        return out;
+    }
+};
+
+constexpr int D0 = 176;      // digit "0"; digit d is D0 + d
+constexpr int kColon = 186;
+constexpr int kMinus = 191;
+
+struct NumberCase {
+    int32_t value;
+    int digits;
+    bool zeros;
+    Glyphs want;
+};
+
+TEST_F(GlyphTest, NumbersAreRightAlignedInTwelvePixelCells) {
+    const NumberCase kCases[] = {
+        {7, 4, false, {{40, D0 + 7}}},
+        {7, 4, true, {{4, D0}, {16, D0}, {28, D0}, {40, D0 + 7}}},
+        {-12, 3, false, {{4, kMinus}, {16, D0 + 1}, {28, D0 + 2}}},
+        {-5, 3, true, {{-8, kMinus}, {4, D0}, {16, D0}, {28, D0 + 5}}},
+        {0, 3, false, {{28, D0}}},
+        {1002, 4, false, {{4, D0 + 1}, {16, D0}, {28, D0}, {40, D0 + 2}}},
+        {12345, 3, false, {{4, D0 + 3}, {16, D0 + 4}, {28, D0 + 5}}},  // upper digits lost
+        {12045, 3, false, {{4, D0}, {16, D0 + 4}, {28, D0 + 5}}},  // a zero inside is kept
+        {45, 3, false, {{16, D0 + 4}, {28, D0 + 5}}},
+        {INT_MIN, 10, false, {{-8, kMinus}, {4, D0 + 2}, {16, D0 + 1}, {28, D0 + 4}, {40, D0 + 7}, {52, D0 + 4},
+                              {64, D0 + 8}, {76, D0 + 3}, {88, D0 + 6}, {100, D0 + 4}, {112, D0 + 8}}},
+        {55, 0, true, {}},
+        {-55, -3, true, {}},
+    };
+    for (const NumberCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.value << " digits " << c.digits << " zeros " << c.zeros);
+        rtest::clearScreen(0);
+        drawNumber(200, 50, c.value, c.digits, c.zeros);
+        EXPECT_EQ(row(200, 50), c.want);
+    }
+}
+
+struct TimeCase {
+    bool hours;
+    int32_t value;
+    Glyphs want;
+};
+
+TEST_F(GlyphTest, TimesShowTheirGroupsAtFixedCells) {
+    const TimeCase kCases[] = {
+        // 1:23:456
+        {false, 83456, {{48, D0 + 1}, {58, kColon}, {68, D0 + 2}, {80, D0 + 3}, {90, kColon}, {100, D0 + 4},
+                        {112, D0 + 5}, {124, D0 + 6}}},
+        // one hour is 60:00:000
+        {false, 3600000, {{36, D0 + 6}, {48, D0}, {58, kColon}, {68, D0}, {80, D0}, {90, kColon}, {100, D0},
+                          {112, D0}, {124, D0}}},
+        // beyond 999 minutes the minutes stay at 999
+        {false, INT_MAX, {{24, D0 + 9}, {36, D0 + 9}, {48, D0 + 9}, {58, kColon}, {68, D0 + 2}, {80, D0 + 3},
+                          {90, kColon}, {100, D0 + 6}, {112, D0 + 4}, {124, D0 + 7}}},
+        {false, -1, {}},
+        // 7322 s is 2:02:02
+        {true, 7322, {{48, D0 + 2}, {58, kColon}, {68, D0}, {80, D0 + 2}, {90, kColon}, {100, D0}, {112, D0 + 2}}},
+        // 60 hours is 60:00:00
+        {true, 216000, {{36, D0 + 6}, {48, D0}, {58, kColon}, {68, D0}, {80, D0}, {90, kColon}, {100, D0},
+                        {112, D0}}},
+        {true, 0, {{48, D0}, {58, kColon}, {68, D0}, {80, D0}, {90, kColon}, {100, D0}, {112, D0}}},
+        // hours stop at 9999
+        {true, INT_MAX, {{12, D0 + 9}, {24, D0 + 9}, {36, D0 + 9}, {48, D0 + 9}, {58, kColon}, {68, D0 + 1},
+                         {80, D0 + 4}, {90, kColon}, {100, D0}, {112, D0 + 7}}},
+        {true, -60, {}},
+    };
+    for (const TimeCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << (c.hours ? "hours " : "lap ") << c.value);
+        rtest::clearScreen(0);
+        if (c.hours) {
+            drawHours(100, 300, c.value);
+        } else {
+            drawLapTime(100, 300, c.value);
+        }
+        EXPECT_EQ(row(100, 300), c.want);
+    }
+}
+
+TEST_F(GlyphTest, FontsAdvanceByTheirCellsAndSpaces) {
+    drawSmallText(10, 20, "A B:0");
+    EXPECT_EQ(row(10, 20), (Glyphs{{0, 128 + 'A'}, {18, 128 + 'B'}, {30, 128 + ':'}, {42, 128 + '0'}}));
+    drawLargeText(10, 100, "AB  Z");
+    EXPECT_EQ(row(10, 100), (Glyphs{{0, 224}, {20, 225}, {60, 249}}));
+    drawTextSmall(10, 200, 32);  // "YES"
+    EXPECT_EQ(row(10, 200), (Glyphs{{0, 128 + 'Y'}, {12, 128 + 'E'}, {24, 128 + 'S'}}));
+    drawTextLarge(10, 300, 34);  // "NO"
+    EXPECT_EQ(row(10, 300), (Glyphs{{0, 159 + 'N'}, {20, 159 + 'O'}}));
+    // Off either side and bytes beyond ASCII do no harm.
+    drawSmallText(-30, 400, "ABCDEF");
+    EXPECT_EQ(row(0, 400), (Glyphs{{6, 128 + 'D'}, {18, 128 + 'E'}, {30, 128 + 'F'}}));
+    drawSmallText(INT_MAX - 5, 410, "ABC");
+    drawLargeText(INT_MIN, 410, "ABC");
+    drawSmallText(0, 420, "\xE3\x81\x82\xFF");
+    drawSmallText(0, 430, nullptr);
+}
+
+TEST(TextTable, HoldsEveryTextVerbatim) {
+    EXPECT_STREQ(textEntry(0), "PLAYER REST");
+    EXPECT_STREQ(textEntry(26), "REGIST NEU ENTRY");
+    EXPECT_STREQ(textEntry(31), "RECORD REPLAY FILE?");
+    EXPECT_STREQ(textEntry(56), "■■□□ NOW LOADING ■■□□");
+    EXPECT_STREQ(textEntry(63), "■□□□ NOW LOADING ■□□□");
+    EXPECT_STREQ(textEntry(64), "プレイヤー初期ストック数を変更します");
+    EXPECT_STREQ(textEntry(77), "正気ですか？");
+    EXPECT_STREQ(textEntry(84), "ジャンプ/スライドダッシュ/決定ボタン");
+    EXPECT_STREQ(textEntry(103), "おめでとう！流石にこれより難しいのは用意してないぞ！");
+    for (int n = 0; n < kTextCount; ++n) {
+        bool empty = (n >= 52 && n <= 55) || n == 78 || n == 79;
+        EXPECT_EQ(std::strlen(textEntry(n)) == 0, empty) << n;
+    }
+    for (int n : {-1, kTextCount, INT_MAX, INT_MIN}) EXPECT_STREQ(textEntry(n), "") << n;
+}
+
+// --- Kit font ------------------------------------------------------------
+
+class KitFontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kitFontReady()) GTEST_SKIP() << "no Japanese Gothic face installed";
+        rtest::resetDrawState();
+    }
+};
+
+TEST_F(KitFontTest, EveryTableTextHasAllItsGlyphs) {
+    for (int n = 0; n < kTextCount; ++n) {
+        EXPECT_EQ(kitFontMissingGlyphs(textEntry(n)), 0) << n << " " << textEntry(n);
+        if (*textEntry(n)) {
+            EXPECT_GT(kitStringAdvance(textEntry(n)), 0) << n;
+        }
+    }
+    // Full-width kana are twice as wide as ASCII at 12 pixels.
+    EXPECT_EQ(kitStringAdvance("あ"), 12);
+    EXPECT_EQ(kitStringAdvance("A"), 6);
+
+    // The spinner and every help line in one frame, for looking at by eye
+    // (written beside the test program).
+    rtest::clearScreen(rgb(40, 40, 90));
+    for (int n = 56; n < kTextCount; ++n) {
+        int i = n - 56;
+        drawKitString(4 + 320 * (i / 24), 4 + 19 * (i % 24), textEntry(n), rgb(255, 255, 255), 0);
+    }
+    EXPECT_TRUE(writeFramebufferPng("kit_font_table.png", kitFramebuffer()));
+}
+
+TEST_F(KitFontTest, GlyphsAreEdgedAllRoundAndCached) {
+    const uint32_t blue = rgb(0, 0, 200), white = rgb(255, 255, 255);
+    rtest::clearScreen(blue);
+    drawKitString(100, 100, "あ難", white, 0);
+    int inked = 0, edged = 0;
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x) {
+            uint32_t p = px(x, y);
+            if (p == blue) continue;
+            ASSERT_TRUE(p == white || p == 0u) << x << "," << y;
+            ASSERT_TRUE(x >= 100 && x < 100 + 24 + 2 && y >= 100 && y < 100 + 16) << x << "," << y;
+            if (p == 0u) {
+                ++edged;
+                continue;
+            }
+            ++inked;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) ASSERT_NE(px(x + dx, y + dy), blue) << x << "," << y;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_GT(edged, inked / 2);
+
+    uint64_t first = framebufferHash(kitFramebuffer());
+    int cached = kitFontCachedGlyphs();
+    drawKitString(100, 100, "あ難", white, 0);
+    EXPECT_EQ(kitFontCachedGlyphs(), cached);
+    EXPECT_EQ(framebufferHash(kitFramebuffer()), first);
+}
+
+TEST_F(KitFontTest, TranslucentTextBlendsEachPixelOnceAndClips) {
+    const uint32_t grey = rgb(100, 100, 100);
+    rtest::clearScreen(grey);
+    setBlend(1, 128);
+    drawKitString(10, 10, "ゲームを終了します", rgb(255, 255, 255), 0);
+    const uint32_t ink = rgb(178, 178, 178), edge = rgb(50, 50, 50);
+    int changed = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) {
+            uint32_t p = px(x, y);
+            ASSERT_TRUE(p == grey || p == ink || p == edge) << x << "," << y << " " << std::hex << p;
+            changed += p != grey;
+        }
+    EXPECT_GT(changed, 100);
+    for (int c : {INT_MIN, -20, 630, INT_MAX}) {
+        drawKitString(c, c, "■□ NOW LOADING", rgb(255, 255, 255), 0);
+        drawKitString(c, 470, "あいう", rgb(255, 255, 255), 0);
+    }
+    drawKitString(0, 0, "", 0, 0);
+    drawKitString(0, 0, nullptr, 0, 0);
+    drawKitString(0, 0, "\xE3\x81", 0, 0);  // cut short
+}
+
+// --- The yes/no prompt ---------------------------------------------------
+
+constexpr uint32_t kDown = 0x1, kUp = 0x8, kJump = 0x10, kAttack = 0x20;
+
+class AskYesNoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setConfigDefaults(true);
+        headlessReset();
+        headlessCloseAtPump(400);  // a prompt that never answers ends here
+        resetImageCatalogue();
+        rtest::resetDrawState();
+    }
+    void TearDown() override { headlessReset(); }
+    // Pad words by frame; every later frame reads 0.
+    static void script(std::vector<uint32_t> frames) {
+        headlessSetPadSource([frames](int64_t pump) {
+            return pump < static_cast<int64_t>(frames.size()) ? frames[static_cast<size_t>(pump)] : 0u;
+        });
+    }
+};
+
+struct PromptCase {
+    const char* name;
+    std::vector<uint32_t> pads;
+    int result;
+    int64_t frames;  // frames shown, the last one included
+};
+
+TEST_F(AskYesNoTest, ChoosesOnlyAfterUpOrDownAndOnTheReleaseOfJump) {
+    const PromptCase kCases[] = {
+        {"jump before any choice is ignored", {0, 0, kJump, 0, 0, kUp, 0, kJump, 0}, -1, 9},
+        {"jump held on opening does not confirm", {kJump, kJump, kJump, kJump, 0, kDown, kDown | kJump, 0}, 1, 8},
+        {"a held button blocks moving", {kAttack, kAttack | kUp, 0, kJump, 0, kDown, 0, kJump, 0}, 1, 9},
+        {"up and down together choose no", {kUp | kDown, 0, kJump, 0}, 1, 4},
+        {"the choice can change before confirming", {kUp, 0, kDown, 0, kUp, kUp | kJump, kUp}, -1, 7},
+        {"attack neither chooses nor cancels", {kUp, kAttack, 0, kAttack, 0, kJump, 0}, -1, 7},
+    };
+    for (const PromptCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        headlessReset();
+        headlessCloseAtPump(400);
+        script(c.pads);
+        EXPECT_EQ(askYesNo(39, 77), c.result);
+        EXPECT_EQ(headlessPumpCount(), c.frames);
+    }
+}
+
+TEST_F(AskYesNoTest, ClosingTheWindowReturnsMinusOne) {
+    script({kDown, 0, 0, kJump, kJump});
+    headlessCloseAtPump(3);
+    EXPECT_EQ(askYesNo(31, 95), -1);
+    EXPECT_EQ(headlessPumpCount(), 4);
+}
+
+TEST_F(AskYesNoTest, DrawsTheDarkenedCaptureAndTheChoice) {
+    for (uint32_t n = 128; n < 260; ++n) {
+        uint32_t pixel = 0xFF000000u | rgb(200, 200, 200);
+        setImageEntry(static_cast<int>(n), createImage(1, 1, &pixel));
+    }
+    std::vector<uint32_t> white(kScreenW * kScreenH, 0xFFFFFFFFu);
+    setImageEntry(kCaptureImage, createImage(kScreenW, kScreenH, white.data()));
+    script({kUp, 0, kJump, 0});
+    rtest::clearScreen(0);
+    ASSERT_EQ(askYesNo(39, 77), -1);
+    EXPECT_EQ(px(0, 0), rgb(63, 63, 95));           // the capture, darkened
+    EXPECT_EQ(px(48, 96), rgb(200, 200, 200));      // "A" of the question
+    EXPECT_EQ(px(80, 136), rgb(200, 200, 100));     // "Y", chosen: full alpha
+    EXPECT_EQ(px(80, 184), rgb(114, 114, 97));      // "N", alpha 95
+}
+
+}  // namespace

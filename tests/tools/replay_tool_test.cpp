@@ -1,0 +1,171 @@
+// tovaline-replay, the headless run tool, run as a program: play, trace,
+// record and render on the golden runs of content/runs, and its refusals.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSource = TOVALINE_SOURCE_DIR;
+const std::string kRuns = kSource + "/content/runs/";
+const std::string kStages = kSource + "/content/stages/";
+
+struct Result {
+    int status = -1;
+    std::string out;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string expectLine(const std::string& name) {
+    std::istringstream lines(readFile(kRuns + name + ".expect"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("expect ", 0) == 0) return line.substr(7);
+    return "";
+}
+
+class ReplayToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tool_ = std::string(TOVALINE_BINARY_DIR) + "/tools/tovaline-replay";
+        if (!fs::exists(tool_)) GTEST_SKIP() << "tovaline-replay not built";
+        ASSERT_TRUE(scratch_.ok());
+        fs::create_directories(scratch_.file("game"));
+    }
+    // Runs the tool on the scratch game folder; stderr is dropped.
+    Result run(const std::string& args) {
+        Result r;
+        const std::string command = tool_ + " " + args + " --game-dir " + scratch_.file("game") + " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+        const int status = pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    std::string tool_;
+    ScratchDir scratch_;
+};
+
+TEST_F(ReplayToolTest, PlayPrintsTheStoredOutcomeOfEveryGoldenRun) {
+    struct Case {
+        const char* name;
+        const char* stage;
+        const char* options;
+    } cases[] = {{"test_course", "test_run_course.txt", ""},
+                 {"test_flames", "test_run_flames.txt", ""},
+                 {"test_flames_30fps", "test_run_flames.txt", " --fps30"}};
+    for (const Case& c : cases) {
+        Result r = run("play " + kRuns + c.name + ".rpy --stage-file " + kStages + c.stage + c.options);
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.out, expectLine(c.name) + "\n") << c.name;
+    }
+    EXPECT_FALSE(fs::exists(scratch_.file("game/qkconfig.cfg"))) << "the configuration file is left alone";
+}
+
+TEST_F(ReplayToolTest, PlayFailsWhenTheClearTimeDiffersFromTheStoredOne) {
+    std::string bytes = readFile(kRuns + "test_course.rpy");
+    bytes[4] = static_cast<char>(bytes[4] + 1);  // word 1: the stored time
+    std::ofstream(scratch_.file("tampered.rpy"), std::ios::binary) << bytes;
+    Result r = run("play " + scratch_.file("tampered.rpy") + " --stage-file " + kStages + "test_run_course.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("result=3 clear_ms=11382 stored_ms=11383"), std::string::npos) << r.out;
+}
+
+TEST_F(ReplayToolTest, TraceWritesOneLinePerFrameEndingOnTheFinalChecksum) {
+    const std::string expect = expectLine("test_flames");
+    Result r = run("trace " + kRuns + "test_flames.rpy --stage-file " + kStages + "test_run_flames.txt");
+    ASSERT_EQ(r.status, 0);
+    std::istringstream lines(r.out);
+    std::string line, last;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        ASSERT_EQ(line.rfind("{\"frame\":" + std::to_string(count) + ",", 0), 0u) << line;
+        for (const char* key : {"\"x\":", "\"vy\":", "\"state\":", "\"health\":", "\"lives\":", "\"timeLeft\":",
+                                "\"result\":", "\"cameraX\":", "\"cameraY\":", "\"checksum\":"})
+            ASSERT_NE(line.find(key), std::string::npos) << key;
+        last = line;
+    }
+    EXPECT_EQ(expect.find("frames=" + std::to_string(count) + " "), expect.find("frames="));
+    const std::string sum = expect.substr(expect.find("checksum=") + 9);
+    EXPECT_NE(last.find("\"checksum\":\"" + sum + "\""), std::string::npos) << last;
+    EXPECT_NE(last.find("\"result\":3"), std::string::npos);
+}
+
+TEST_F(ReplayToolTest, RecordFromTheScriptWritesTheGoldenFile) {
+    const std::string out = scratch_.file("course.rpy");
+    Result r = run("record --stage 1 --input " + kRuns + "test_course.txt --out " + out + " --stage-file " + kStages +
+                   "test_run_course.txt");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expectLine("test_course") + "\n");
+    EXPECT_EQ(readFile(out), readFile(kRuns + "test_course.rpy"));
+}
+
+TEST_F(ReplayToolTest, RecordThatDoesNotClearWritesNothing) {
+    std::ofstream(scratch_.file("idle.txt")) << "# stand still, then quit\n60\n1 PAUSE\n";
+    const std::string out = scratch_.file("idle.rpy");
+    Result r = run("record --stage 1 --input " + scratch_.file("idle.txt") + " --out " + out + " --stage-file " +
+                   kStages + "test_run_course.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("result=-1"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(ReplayToolTest, RenderWritesTheChosenFramesAsPictures) {
+    const std::string dir = scratch_.file("frames");
+    Result r = run("render " + kRuns + "test_flames.rpy --frames 40-42 --out " + dir + " --stage-file " + kStages +
+                   "test_run_flames.txt");
+    ASSERT_EQ(r.status, 0);
+    for (int k = 40; k <= 42; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame%05d.png", k);
+        const std::string png = readFile(dir + name);
+        ASSERT_GE(png.size(), 8u) << name;
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+    }
+    EXPECT_FALSE(fs::exists(dir + "/frame00039.png"));
+    EXPECT_FALSE(fs::exists(dir + "/frame00043.png"));
+}
+
+TEST_F(ReplayToolTest, BadUseIsRefusedWithStatusTwo) {
+    std::ofstream(scratch_.file("bad.txt")) << "10 RIGHT+FLY\n";
+    std::vector<int32_t> words(20, 0);
+    words[0] = 77;  // no such stage
+    std::ofstream(scratch_.file("stage77.rpy"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(words.size() * 4));
+    const std::string cases[] = {
+        "",
+        "fly",
+        "play",
+        "play " + scratch_.file("missing.rpy"),
+        "play " + scratch_.file("stage77.rpy"),
+        "record --input x --out y",
+        "record --stage 60 --input x --out y",
+        "record --stage 1 --input " + scratch_.file("bad.txt") + " --out " + scratch_.file("y.rpy"),
+        "render " + kRuns + "test_flames.rpy --frames 9-3 --out " + scratch_.file("f"),
+        "play " + kRuns + "test_flames.rpy --bogus",
+    };
+    for (const std::string& args : cases) EXPECT_EQ(run(args).status, 2) << args;
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// tovaline-replay: records and plays stage runs with the game's own code on
+// the headless backend.
+//
+//   tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace]
+//   tovaline-replay play FILE [--fps30]
+//   tovaline-replay trace FILE [--fps30]
+//   tovaline-replay render FILE --frames A-B --out DIR [--fps30]
+//
+// Common options: --game-dir DIR (default: the game folder of this build),
+// --stage-file FILE (a stage file or stage source text played in place of
+// the stage's own file), --max-frames N (the run is abandoned after N
+// frames). Runs are time-attack runs: one life, tier = stage / 20. The
+// configuration file is never read or written; the settings are the
+// defaults (with FRAME RATE 30FPS under --fps30).
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "actors/player.h"
+#include "actors/pool.h"
+#include "app/config.h"
+#include "flow/runstage.h"
+#include "flow/state_checksum.h"
+#include "platform/files.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/kit.h"
+#include "replay/input_script.h"
+#include "replay/replay.h"
+#include "replay/replay_run.h"
+#include "stage/stagemap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    std::string command;
+    std::string file;  // replay file of play, trace and render
+    std::string gameDir;
+    std::string stageFile;
+    std::string input;
+    std::string out;
+    int32_t stage = -1;
+    bool fps30 = false;
+    bool trace = false;  // record: print the trace lines as the run goes
+    int64_t maxFrames = -1;
+    int32_t firstFrame = -1;
+    int32_t lastFrame = -1;
+};
+
+// One JSON line describing the frame just ended.
+void printTraceLine() {
+    const StageLoopState& s = stageLoop;
+    std::printf(
+        "{\"frame\":%d,\"x\":%d,\"y\":%d,\"vx\":%d,\"vy\":%d,\"state\":%d,\"health\":%d,\"lives\":%d,"
+        "\"timeLeft\":%d,\"result\":%d,\"playerResult\":%d,\"fade\":%d,\"cameraX\":%d,\"cameraY\":%d,"
+        "\"input\":%d,\"attack\":%d,\"gems\":%d,\"keys\":[%d,%d,%d,%d,%d,%d,%d],\"checksum\":\"%016" PRIx64 "\"}\n",
+        s.frame, playerField(fPosX), playerField(fPosY), playerField(fVelX), playerField(fVelY), playerField(fState),
+        playerField(fAux7), playerField(fImageNo), playerField(fTimeLeft), s.result, playerField(fResult), s.fade,
+        headerWord(kHdrCameraX), headerWord(kHdrCameraY), s.stream, playerField(fParam1), playerField(fAux10), headerWord(kHdrKeyCount),
+        headerWord(kHdrKeyCount + 1), headerWord(kHdrKeyCount + 2), headerWord(kHdrKeyCount + 3),
+        headerWord(kHdrKeyCount + 4), headerWord(kHdrKeyCount + 5), headerWord(kHdrKeyCount + 6), stateChecksum());
+}
+
+int usage(const char* message) {
+    if (message) std::fprintf(stderr, "tovaline-replay: %s\n", message);
+    std::fprintf(stderr,
+                 "usage: tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace]\n"
+                 "       tovaline-replay play FILE [--fps30]\n"
+                 "       tovaline-replay trace FILE [--fps30]\n"
+                 "       tovaline-replay render FILE --frames A-B --out DIR [--fps30]\n"
+                 "options: --game-dir DIR  --stage-file FILE  --max-frames N\n");
+    return 2;
+}
+
+bool parseInt(const std::string& text, int64_t* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    *value = v;
+    return true;
+}
+
+std::string absolute(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.string();
+}
+
+// The game folder of the build this tool belongs to: <build>/game beside
+// <build>/tools.
+std::string defaultGameDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "game";
+    return (exe.parent_path().parent_path() / "game").string();
+}
+
+bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
+    if (argc < 2) {
+        *error = "no command";
+        return false;
+    }
+    o->command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) {
+                *error = a + " needs a value";
+                return false;
+            }
+            *out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--fps30") {
+            o->fps30 = true;
+        } else if (a == "--trace") {
+            o->trace = true;
+        } else if (a == "--game-dir") {
+            if (!value(&o->gameDir)) return false;
+        } else if (a == "--stage-file") {
+            if (!value(&o->stageFile)) return false;
+        } else if (a == "--input") {
+            if (!value(&o->input)) return false;
+        } else if (a == "--out") {
+            if (!value(&o->out)) return false;
+        } else if (a == "--stage") {
+            int64_t n = 0;
+            if (!value(&v) || !parseInt(v, &n) || n < 0 || n > 59) {
+                *error = "--stage needs a stage number 0-59";
+                return false;
+            }
+            o->stage = static_cast<int32_t>(n);
+        } else if (a == "--max-frames") {
+            if (!value(&v) || !parseInt(v, &o->maxFrames) || o->maxFrames < 1) {
+                *error = "--max-frames needs a positive number";
+                return false;
+            }
+        } else if (a == "--frames") {
+            if (!value(&v)) return false;
+            size_t dash = v.find('-');
+            int64_t first = 0;
+            int64_t last = 0;
+            if (dash == std::string::npos || !parseInt(v.substr(0, dash), &first) ||
+                !parseInt(v.substr(dash + 1), &last) || first < 1 || last < first || last > 1000000) {
+                *error = "--frames needs A-B with 1 <= A <= B";
+                return false;
+            }
+            o->firstFrame = static_cast<int32_t>(first);
+            o->lastFrame = static_cast<int32_t>(last);
+        } else if (!a.empty() && a[0] != '-' && o->file.empty()) {
+            o->file = a;
+        } else {
+            *error = "unknown argument " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+void printOutcome(const StageRunOutcome& r, int32_t stored) {
+    std::printf("stage=%d frames=%d result=%d clear_ms=%d stored_ms=%d checksum=%016" PRIx64 "\n", r.stage, r.frames,
+                r.result, r.clearMs, stored, r.checksum);
+}
+
+// The game's start-up as far as a stage run needs it, on the headless kit.
+bool startKit(const Options& o, bool images) {
+    kitSelectBackend(KitBackend::Headless);
+    headlessReset();
+    if (kitInit(KitSettings{}) != 0) return false;
+    setConfigDefaults(true);
+    if (o.fps30) setConfigWord(kCfgFrameRate, 1);
+    if (images) loadImageCatalogue();
+    return true;
+}
+
+// Frame limit: the window "closes" after that many frames from now.
+void limitFrames(int64_t maxFrames) {
+    if (maxFrames > 0) headlessCloseAtPump(headlessPumpCount() + maxFrames);
+}
+
+int record(const Options& o) {
+    if (o.stage < 0 || o.input.empty() || o.out.empty()) return usage("record needs --stage, --input and --out");
+    std::string text;
+    if (!readText(o.input, &text)) {
+        std::fprintf(stderr, "tovaline-replay: cannot read %s\n", o.input.c_str());
+        return 2;
+    }
+    std::vector<uint32_t> frames;
+    std::string error;
+    if (!parseInputScript(text, &frames, &error)) {
+        std::fprintf(stderr, "tovaline-replay: %s: %s\n", o.input.c_str(), error.c_str());
+        return 2;
+    }
+    if (!startKit(o, false)) return 2;
+    const int64_t base = headlessPumpCount();
+    headlessSetPadSource([frames, base](int64_t pump) -> uint32_t {
+        int64_t k = pump - base;
+        return (k >= 0 && k < static_cast<int64_t>(frames.size())) ? frames[static_cast<size_t>(k)] : 0u;
+    });
+    limitFrames(o.maxFrames > 0 ? o.maxFrames : static_cast<int64_t>(frames.size()) + 1200);
+    setStageFrameHook(o.trace ? std::function<void()>(printTraceLine) : nullptr);
+    StageRunOutcome r = runTimeAttackStage(o.stage, false, o.stageFile.empty() ? nullptr : o.stageFile.c_str());
+    setStageFrameHook(nullptr);
+    if (!r.started) {
+        std::fprintf(stderr, "tovaline-replay: stage %d could not be started\n", o.stage);
+        return 2;
+    }
+    if (r.result != kStageCleared) {
+        printOutcome(r, 0);
+        std::fprintf(stderr, "tovaline-replay: the run did not clear the stage (result %d); nothing written\n", r.result);
+        return 1;
+    }
+    if (!saveReplayFile(o.out.c_str(), r.clearMs)) {
+        std::fprintf(stderr, "tovaline-replay: cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    printOutcome(r, r.clearMs);
+    return 0;
+}
+
+// Loads the replay and plays it back as the demo and the time-attack
+// playback do.
+int playback(const Options& o, const std::function<void()>& hook, bool images, StageRunOutcome* outcome,
+             int32_t* stored) {
+    if (o.file.empty()) return usage("no replay file");
+    if (!startKit(o, images)) return 2;
+    *stored = loadReplayFile(o.file.c_str());
+    if (*stored == -1 && fileSize(o.file) < 0) {
+        std::fprintf(stderr, "tovaline-replay: cannot read %s\n", o.file.c_str());
+        return 2;
+    }
+    const int32_t stage = replayBuffer.words[0];
+    if (!replayStagePlayable(stage)) {
+        std::fprintf(stderr, "tovaline-replay: %s holds stage %d, which cannot be played\n", o.file.c_str(), stage);
+        return 2;
+    }
+    headlessSetPadSource([](int64_t) -> uint32_t { return 0u; });
+    limitFrames(o.maxFrames > 0 ? o.maxFrames : 40000);
+    setStageFrameHook(hook);
+    *outcome = runTimeAttackStage(stage, true, o.stageFile.empty() ? nullptr : o.stageFile.c_str());
+    setStageFrameHook(nullptr);
+    if (!outcome->started) {
+        std::fprintf(stderr, "tovaline-replay: stage %d could not be started\n", stage);
+        return 2;
+    }
+    return 0;
+}
+
+int play(const Options& o) {
+    StageRunOutcome r;
+    int32_t stored = 0;
+    int status = playback(o, nullptr, false, &r, &stored);
+    if (status != 0) return status;
+    printOutcome(r, stored);
+    return (r.result == kStageCleared && r.clearMs == stored) ? 0 : 1;
+}
+
+int trace(const Options& o) {
+    StageRunOutcome r;
+    int32_t stored = 0;
+    return playback(o, printTraceLine, false, &r, &stored);
+}
+
+int render(const Options& o) {
+    if (o.firstFrame < 1 || o.out.empty()) return usage("render needs --frames A-B and --out DIR");
+    std::error_code ec;
+    fs::create_directories(o.out, ec);
+    bool failed = false;
+    const std::string dir = o.out;
+    const int32_t first = o.firstFrame;
+    const int32_t last = o.lastFrame;
+    auto hook = [&failed, dir, first, last] {
+        const int32_t k = stageLoop.frame;
+        if (k < first || k > last) return;
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame%05d.png", k);
+        if (!writeFramebufferPng((fs::path(dir) / name).string(), kitFramebuffer())) failed = true;
+    };
+    Options limited = o;
+    if (limited.maxFrames < 0 || limited.maxFrames > last) limited.maxFrames = last;
+    StageRunOutcome r;
+    int32_t stored = 0;
+    int status = playback(limited, hook, true, &r, &stored);
+    if (status != 0) return status;
+    if (failed) {
+        std::fprintf(stderr, "tovaline-replay: cannot write the pictures into %s\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parseArgs(argc, argv, &o, &error)) return usage(error.c_str());
+    o.file = absolute(o.file);
+    o.stageFile = absolute(o.stageFile);
+    o.input = absolute(o.input);
+    o.out = absolute(o.out);
+    const std::string gameDir = o.gameDir.empty() ? defaultGameDir() : o.gameDir;
+    std::error_code ec;
+    fs::current_path(gameDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "tovaline-replay: cannot enter the game folder %s\n", gameDir.c_str());
+        return 2;
+    }
+    int status = 2;
+    if (o.command == "record") status = record(o);
+    else if (o.command == "play") status = play(o);
+    else if (o.command == "trace") status = trace(o);
+    else if (o.command == "render") status = render(o);
+    else return usage(("unknown command " + o.command).c_str());
+    kitShutdown();
+    return status;
+}
