@@ -2,12 +2,14 @@
 // because the first run asks for the screen mode before any window exists
 // and the kit is brought up in the mode the file holds.
 #include "app/startup.h"
+#include "menus/timeattack.h"
 
 #include "app/colours.h"
 #include "app/config.h"
 #include "app/loading.h"
 #include "app/logo.h"
 #include "app/toploop.h"
+#include "menus/timeattack.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/sound.h"
@@ -45,6 +47,7 @@ int setUpKit() {
     frameClock.lastPresentMs = 0;
     lastAccountMs = kitMillis();
     playPeriodStart = 0;
+    resetTimeAttackCursor();
     return 0;
 }
 

@@ -72,8 +72,28 @@ int failInit() {
     return -1;
 }
 
+// An X server can refuse a connection for a moment when it is busy; SDL
+// then quietly falls back to a video driver that shows nothing, and the
+// game would run in no window. Such a start is undone and tried again,
+// unless that driver was asked for by name (SDL_VIDEODRIVER).
+bool startSdl() {
+    const Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool namedDriver = asked && *asked;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt > 0) SDL_Delay(50);
+        if (SDL_Init(systems) != 0) continue;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool showsNothing = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+        if (!showsNothing || namedDriver) return true;
+        SDL_Quit();
+        SDL_SetError("no display to show the window on");
+    }
+    return false;
+}
+
 int sdlInit(const KitSettings& s) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) != 0) return failInit();
+    if (!startSdl()) return failInit();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Created hidden and shown once the renderer is made: a renderer that
     // falls back to another graphics API recreates the window, and the
