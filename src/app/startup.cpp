@@ -2,7 +2,6 @@
 // because the first run asks for the screen mode before any window exists
 // and the kit is brought up in the mode the file holds.
 #include "app/startup.h"
-#include "menus/timeattack.h"
 
 #include "app/colours.h"
 #include "app/config.h"

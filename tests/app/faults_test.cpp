@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -80,6 +81,7 @@ struct Visit {
 struct ScreenLog {
     std::map<std::string, int> visits;
     Visit now;
+    std::vector<Visit> outer;  // the visits that opened the one now running
     std::vector<std::pair<std::string, int>> results;  // screen visit, what it returned
     std::map<std::string, std::map<int64_t, uint32_t>> taps;
     std::map<std::string, uint32_t> held;  // a word held for the whole visit
@@ -88,20 +90,35 @@ struct ScreenLog {
     int lastStageFrame = 0;
     int32_t lastStageResult = 0;
     bool closeAfterStageEnds = false;
-    Bytes configAtTitle;  // the configuration file when the title first opened
+    std::map<std::string, Bytes> filesAtClosingScreen;  // the folder when the screen to close opened
 };
 ScreenLog screens;
+
+// The screens that returned, in order, for failure messages.
+std::string trail() {
+    std::string t;
+    for (const auto& [key, result] : screens.results) t += key + "=" + std::to_string(result) + " ";
+    return t + "(stage frames " + std::to_string(screens.lastStageFrame) + ")";
+}
 
 // A visit starts with the pump of its first frame.
 void enterScreen(const std::string& name, int64_t start) {
     const int visit = ++screens.visits[name];
+    screens.outer.push_back(screens.now);
     screens.now = {name + "#" + std::to_string(visit), start};
-    if (screens.closeIn == screens.now.key) headlessCloseAtPump(start + screens.closeAfter);
+    if (screens.closeIn == screens.now.key) {
+        headlessCloseAtPump(start + screens.closeAfter);
+        screens.filesAtClosingScreen = snapshot(".");
+    }
 }
 void enterScreen(const std::string& name) { enterScreen(name, headlessPumpCount()); }
 
 int leaveScreen(int result) {
     screens.results.push_back({screens.now.key, result});
+    if (!screens.outer.empty()) {
+        screens.now = screens.outer.back();
+        screens.outer.pop_back();
+    }
     return result;
 }
 
@@ -116,7 +133,6 @@ int wrappedTimeAttack() {
     return r;
 }
 int wrappedTitle() {
-    if (screens.configAtTitle.empty()) screens.configAtTitle = readBytes(kConfigFileName);
     enterScreen("title");
     return leaveScreen(runTitleMenu());
 }
@@ -146,12 +162,25 @@ int wrappedPicker() {
 }
 
 void stageFrame() {
-    if (stageLoop.frame == 1) enterScreen("stage", headlessPumpCount() - 1);  // the frame just ended
+    if (stageLoop.frame == 1) {
+        enterScreen("stage", headlessPumpCount() - 1);  // the frame just ended
+        screens.outer.pop_back();                       // a stage has no wrapper to leave by
+    }
     screens.lastStageFrame = stageLoop.frame;
     screens.lastStageResult = stageLoop.result;
     // The flow goes on into the next screen (an interlude) once the stage
     // has faded out; close the window 20 frames into it.
-    if (screens.closeAfterStageEnds && stageLoop.fade >= 31) headlessCloseAtPump(headlessPumpCount() + 20);
+    if (screens.closeAfterStageEnds && stageLoop.fade >= 31) {
+        headlessCloseAtPump(headlessPumpCount() + 20);
+        screens.filesAtClosingScreen = snapshot(".");
+    }
+}
+
+// Result of the visit, or 99 when it never returned.
+int resultOf(const std::string& key) {
+    for (const auto& [k, r] : screens.results)
+        if (k == key) return r;
+    return 99;
 }
 
 uint32_t scriptedPad(int64_t pump) {
@@ -193,6 +222,7 @@ protected:
         headlessCloseAtPump(kSafetyPump);
         headlessSetMessageBoxAnswer(kKitAnswerNo);
         screens = ScreenLog{};
+        resetTimeAttackCursor();  // a new process starts with it on the first cell
         topLevelScreens = {wrappedTitle,   wrappedNormalGame, wrappedTimeAttack, wrappedResult,
                            wrappedOptions, runDemo,           wrappedEditor};
         playFlowScreens = {wrappedEntry, wrappedTimeAttackMenu};
@@ -238,13 +268,6 @@ protected:
             if (!name.empty() && fs::copy_file(std::string(TOVALINE_GAME_DIR) + "/" + name, name, error)) ++copied;
         }
         return copied > 0;
-    }
-
-    // Result of the visit, or 99 when it never returned.
-    static int resultOf(const std::string& key) {
-        for (const auto& [k, r] : screens.results)
-            if (k == key) return r;
-        return 99;
     }
 
     static constexpr int64_t kSafetyPump = 30000;
@@ -455,10 +478,13 @@ TEST_F(FaultTest, UnreadableFilesAreRefusedAsMissing) {
     fs::create_directories("dat/tovdemo1.rpy");
     fs::create_directories("se/se01.wav");
 
-    // The configuration reads as empty: sanitised, and the save is refused.
+    // The configuration reads as an empty file: all words 0, then
+    // sanitised (the menu keys get their defaults back); saving is refused.
     setConfigWord(kCfgBgmVolume, 5);
     EXPECT_EQ(loadConfiguration(), kConfigBytes);
-    EXPECT_EQ(configWord(kCfgBgmVolume), 100);
+    EXPECT_EQ(configWord(kCfgBgmVolume), 0);
+    EXPECT_EQ(configWord(kCfgJumpKey), 0x10);
+    EXPECT_EQ(configWord(kCfgPauseKey), 0x1000);
     EXPECT_EQ(saveConfiguration(), -1);
     EXPECT_TRUE(fs::is_directory(kConfigFileName));
 
@@ -481,6 +507,7 @@ struct CloseCase {
     const char* name;
     void (*script)();    // input up to the screen, and where to close
     const char* screen;  // the visit or flow that passes -1 up
+    void (*check)();     // the screen did what the script asked before the close
 };
 
 const CloseCase kCloseCases[] = {
@@ -490,23 +517,31 @@ const CloseCase kCloseCases[] = {
          screens.closeAfter = 40;
          taps("title#1", kTitleInput, {kDown, kDown});
      },
-     "title#1"},
+     "title#1",
+     nullptr},
     {"entry screen, half way through a new entry",
      [] {
          taps("title#1", kTitleInput, titleChoice(0));
+         // REGIST NEU ENTRY, the empty entry 1, ETUDE, a letter of the name.
          taps("entry#1", kMenuInput, {kDown, kJump, kDown, kJump, kJump, kRight, kJump});
          screens.closeIn = "entry#1";
          screens.closeAfter = kMenuInput + 20;
      },
-     "entry#1"},
+     "entry#1",
+     [] { EXPECT_EQ(configWord(entryProgressWord(1)), 1) << "entry 1 made in memory"; }},
     {"options, after changing the screen mode and the music volume",
      [] {
          taps("title#1", kTitleInput, titleChoice(3));
-         taps("options#1", kMenuInput, {kRight, kDown, kDown, kDown, kDown, kDown, kLeft, kLeft});
+         // From EXIT down to SCREEN MODE: FULL; on to BGM VOLUME: two down.
+         taps("options#1", kMenuInput, {kDown, kDown, kLeft, kDown, kDown, kDown, kDown, kDown, kLeft, kLeft});
          screens.closeIn = "options#1";
-         screens.closeAfter = kMenuInput + 20;
+         screens.closeAfter = kMenuInput + 24;
      },
-     "options#1"},
+     "options#1",
+     [] {
+         EXPECT_EQ(configWord(kCfgScreenMode), 0);
+         EXPECT_EQ(configWord(kCfgBgmVolume), 98);
+     }},
     {"time-attack menu",
      [] {
          taps("title#1", kTitleInput, titleChoice(1));
@@ -514,14 +549,16 @@ const CloseCase kCloseCases[] = {
          screens.closeIn = "tamenu#1";
          screens.closeAfter = 30;
      },
-     "tamenu#1"},
+     "tamenu#1",
+     [] { EXPECT_EQ(taRow, 1); }},
     {"game result screen",
      [] {
          taps("title#1", kTitleInput, titleChoice(2));
          screens.closeIn = "result#1";
          screens.closeAfter = 50;
      },
-     "result#1"},
+     "result#1",
+     nullptr},
     {"stage run of a normal game",
      [] {
          taps("title#1", kTitleInput, titleChoice(0));
@@ -530,7 +567,11 @@ const CloseCase kCloseCases[] = {
          screens.closeIn = "stage#1";
          screens.closeAfter = 100;
      },
-     "normal game"},
+     "normal game",
+     [] {
+         EXPECT_EQ(screens.lastStageFrame, 100);
+         EXPECT_GT(playerField(fPosX), 200) << "the player walked";
+     }},
     {"pause menu",
      [] {
          taps("title#1", kTitleInput, titleChoice(0));
@@ -539,21 +580,24 @@ const CloseCase kCloseCases[] = {
          screens.closeIn = "stage#1";
          screens.closeAfter = 80;  // twenty frames into the menu
      },
-     "normal game"},
+     "normal game",
+     [] { EXPECT_EQ(screens.lastStageFrame, 60) << "the frame of the PAUSE press opened the menu and never ended"; }},
     {"time-attack result after a cleared stage",
      [] {
          taps("title#1", kTitleInput, titleChoice(1));
          taps("tamenu#1", 0, {kJump, kJump});
          screens.closeAfterStageEnds = true;
      },
-     "time attack"},
+     "time attack",
+     [] { EXPECT_EQ(screens.lastStageResult, kStageCleared); }},
     {"stage picker of the editor",
      [] {
          screens.taps["title#1"][kTitleInput + 8] = kAttack;
          screens.closeIn = "picker#1";
          screens.closeAfter = 10;
      },
-     "picker#1"},
+     "picker#1",
+     [] { EXPECT_EQ(resultOf("editor#1"), 0) << "a picker left without a stage leaves the editor"; }},
     {"editor, with the map changed",
      [] {
          screens.taps["title#1"][kTitleInput + 8] = kAttack;
@@ -561,12 +605,18 @@ const CloseCase kCloseCases[] = {
          screens.closeIn = "editor#1";
          screens.closeAfter = 120;
          headlessSetMouseSource([](int64_t pump) {
-             // Paint with the left button over the middle of the map.
-             const bool inEditor = screens.now.key == "editor#1" && pump - screens.now.start > 40;
-             return HeadlessMouse{300 + static_cast<int>(pump % 40), 250, inEditor ? 1 : 0};
+             // The BREAK attribute button, then a fresh press on the map.
+             const int64_t frame = screens.now.key == "editor#1" ? pump - screens.now.start : -1;
+             if (frame == 40) return HeadlessMouse{40, 295 + 24 * 6, 1};
+             if (frame == 41) return HeadlessMouse{40, 295 + 24 * 6, 0};
+             return HeadlessMouse{200, 150, frame == 44 ? 1 : 0};
          });
      },
-     "editor#1"},
+     "editor#1",
+     [] {
+         // The live map is no longer the stage file's (which stays as it was).
+         EXPECT_NE(std::memcmp(liveMap, pristineMap, sizeof liveMap), 0);
+     }},
 };
 
 const CloseCase& closeCase(const std::string& name) {
@@ -589,51 +639,25 @@ TEST_F(FaultTest, WindowClosedInEveryScreenEndsTheProgramSavingNothing) {
             ASSERT_TRUE(flowtest::writeStage(0, "test_flow_goal"));
         }
         c.script();
-        fs::create_directories("replay");
-        const auto before = snapshot(dir.path());
 
         EXPECT_EQ(runGame(), 0) << "the program ends normally after the closed window";
         EXPECT_EQ(headlessShutdownCount(), 1);
         EXPECT_EQ(headlessRelaunchCount(), 0);
-        EXPECT_EQ(resultOf(c.screen), -1) << c.screen << " passes the closed window up";
+        EXPECT_EQ(resultOf(c.screen), -1) << c.screen << " passes the closed window up; " << trail();
         // A screen that can not tell a closed window from backing out (the
         // time-attack menu, and so the editor's picker) goes back to the
         // title, which ends the program on its first frame.
         for (const auto& [key, result] : screens.results)
             if (key.rfind("title#", 0) == 0 && key != "title#1") {
-                EXPECT_EQ(result, -1) << key;
+                EXPECT_EQ(result, -1) << key << "; " << trail();
             }
-
-        // Start-up saved the configuration once, before the title; nothing
-        // after that.
-        auto after = snapshot(dir.path());
-        ASSERT_FALSE(screens.configAtTitle.empty());
-        EXPECT_EQ(after[kConfigFileName], screens.configAtTitle);
-        after.erase(kConfigFileName);
-        auto expected = before;
-        expected.erase(kConfigFileName);
-        EXPECT_EQ(after, expected) << "no stage, replay or other file written";
+        // Whatever the screens before it saved (the entry screen saves when
+        // it is left), nothing was written from the screen that was closed on.
+        ASSERT_FALSE(screens.filesAtClosingScreen.empty()) << "the screen to close was never reached; " << trail();
+        EXPECT_EQ(snapshot("."), screens.filesAtClosingScreen) << "a file was written";
+        if (c.check) c.check();
         TearDown();
     }
-}
-
-TEST_F(FaultTest, ClosedWindowInThePauseMenuStopsTheStageThere) {
-    ASSERT_TRUE(flowtest::writeStage(0, "test_flow_walk"));
-    writePlayedConfig();
-    closeCase("pause menu").script();
-    EXPECT_EQ(runGame(), 0);
-    EXPECT_EQ(resultOf("normal game"), -1);
-    EXPECT_EQ(screens.lastStageFrame, 60) << "the frame of the PAUSE press opened the menu and never ended";
-}
-
-TEST_F(FaultTest, ClosedWindowInTheTimeAttackResultStoresNoRecord) {
-    ASSERT_TRUE(flowtest::writeStage(0, "test_flow_goal"));
-    writePlayedConfig();
-    closeCase("time-attack result after a cleared stage").script();
-    EXPECT_EQ(runGame(), 0);
-    EXPECT_EQ(screens.lastStageResult, kStageCleared);
-    EXPECT_EQ(resultOf("time attack"), -1);
-    EXPECT_TRUE(fs::is_empty("replay")) << "no replay saved";
 }
 
 }  // namespace
