@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice:
-# a Release build, and a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs the whole test suite twice
+# (a Release build, and a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer), and ends with a short bounded run of the fuzz
+# targets (TOVALINE_FUZZ_SECONDS per target, default 45).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -17,3 +18,13 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVALINE_S
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== Fuzz targets (clang, libFuzzer, ASan+UBSan): every corpus, then a short fuzz each"
+# Each target plays its seed corpus (tests/fuzz/corpus/, regression cases
+# included) and fuzzes until its seconds are up; any crash, leak, hang or
+# sanitizer report fails the run. The targets draw with the art built above.
+cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake --build build-fuzz -j "$jobs"
+rm -rf build-fuzz/grown build-fuzz/artifacts build-fuzz/logs build-fuzz/tmp
+TOVALINE_FUZZ_GAME_DIR="$PWD/build/game" tests/fuzz/run_fuzz.sh build-fuzz "${TOVALINE_FUZZ_SECONDS:-45}"

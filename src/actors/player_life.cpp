@@ -71,10 +71,26 @@ bool createPlayerTimeAttack(int code) {
     return true;
 }
 
+namespace {
+
+constexpr int32_t kStartMargin = 4096;  // pixels a start may lie outside the map
+
+int32_t heldNearMap(int32_t v, int32_t cells) {
+    const int64_t hi = static_cast<int64_t>(cells) * kCellSize + kStartMargin;
+    if (v < -kStartMargin) return -kStartMargin;
+    if (v > hi) return static_cast<int32_t>(hi);
+    return v;
+}
+
+}  // namespace
+
 void placePlayer() {
     pf(fAge) = 0;
-    pf(fPosX) = headerWord(kHdrStartX);
-    pf(fPosY) = headerWord(kHdrStartY);
+    // A start far outside the map (only a damaged or hand-edited file has
+    // one) is held a few screens from its edge, so the player's arithmetic
+    // stays far from overflowing; every real start is inside the map.
+    pf(fPosX) = heldNearMap(headerWord(kHdrStartX), headerWord(kHdrWidth));
+    pf(fPosY) = heldNearMap(headerWord(kHdrStartY), headerWord(kHdrHeight));
     pf(fAux34) = pf(fPosX);
     pf(fAux35) = pf(fPosY);
     pf(fVelX) = 0;

@@ -306,11 +306,22 @@ void hitActor(int slot, int32_t damage) {
 
 // Open bounds: the platform's edges themselves are not solid.
 bool actorPlatformAt(int32_t x, int32_t y) {
-    for (int i = 0; i < kActorSlots; ++i) {
-        if (!(actor[fKind][i] & kActiveBit) || !(actor[fFlags][i] & kActPlatform)) continue;
-        const int32_t left = actor[fPosX][i] - actor[fDrawHalfW][i];
-        const int32_t top = actor[fPosY][i] - actor[fDrawHalfH][i];
-        if (left < x && x < left + actor[fAreaW][i] && top < y && y < top + actor[fAreaH][i]) return true;
+    // The collision code asks this for every pixel step, so the scan first
+    // skips blocks of slots that hold no active platform at all (the OR over
+    // a block vectorises); only blocks with one are looked at slot by slot.
+    constexpr int kBlock = 64;
+    static_assert((kActPlatform >> 1) == kActiveBit && kActorSlots % kBlock == 0);
+    for (int base = 0; base < kActorSlots; base += kBlock) {
+        uint32_t any = 0;
+        for (int j = base; j < base + kBlock; ++j)
+            any |= static_cast<uint32_t>(actor[fKind][j]) & static_cast<uint32_t>(actor[fFlags][j] >> 1);
+        if ((any & kActiveBit) == 0) continue;
+        for (int i = base; i < base + kBlock; ++i) {
+            if (!(actor[fKind][i] & kActiveBit) || !(actor[fFlags][i] & kActPlatform)) continue;
+            const int32_t left = actor[fPosX][i] - actor[fDrawHalfW][i];
+            const int32_t top = actor[fPosY][i] - actor[fDrawHalfH][i];
+            if (left < x && x < left + actor[fAreaW][i] && top < y && y < top + actor[fAreaH][i]) return true;
+        }
     }
     return false;
 }

@@ -58,7 +58,7 @@ void drawVeil(int32_t fade) {
 
 void setStageFrameHook(std::function<void()> hook) { g_frameHook = std::move(hook); }
 
-int32_t runStage(int32_t stage) {
+void beginStageLoop(int32_t stage) {
     seedRandom(kStageSeed);
     restartFromCheckpoint();
     placePlayer();
@@ -70,43 +70,53 @@ int32_t runStage(int32_t stage) {
     s.result = kStageRunning;
     s.fade = -32;
     s.previousStream = 0;
+}
 
-    for (;;) {
-        s.frame += 1;
-        s.live = readInputWord();
-        inputStep(playback());
-        s.stream = streamWord();
-        if (headerWord(kHdrShake) > 0) setHeaderWord(kHdrShake, headerWord(kHdrShake) - 1);
-        updateActors();
-        updateParticles();
-        if (s.result < 0) s.result = updatePlayer(s.stream);
-        if (!isSkipFrame()) {
-            drawGameScreen();
-            if (s.introClock >= 1 && s.introClock <= 151 && stage % 4 == 0) drawIntroSweep(s.introClock, stage);
+int32_t stageLoopFrame(int32_t stage) {
+    StageLoopState& s = stageLoop;
+    s.frame += 1;
+    s.live = readInputWord();
+    inputStep(playback());
+    s.stream = streamWord();
+    if (headerWord(kHdrShake) > 0) setHeaderWord(kHdrShake, headerWord(kHdrShake) - 1);
+    updateActors();
+    updateParticles();
+    if (s.result < 0) s.result = updatePlayer(s.stream);
+    if (!isSkipFrame()) {
+        drawGameScreen();
+        if (s.introClock >= 1 && s.introClock <= 151 && stage % 4 == 0) drawIntroSweep(s.introClock, stage);
+    }
+    s.introClock += 1;
+
+    bool ending = false;
+    if (s.result > 0) {
+        if (s.result & kStageInterlude) {
+            captureScreen();
+            s.result = runInterlude(s.result & 0xFF);
         }
-        s.introClock += 1;
-
-        bool ending = false;
         if (s.result > 0) {
-            if (s.result & kStageInterlude) {
-                captureScreen();
-                s.result = runInterlude(s.result & 0xFF);
-            }
-            if (s.result > 0) {
-                s.fade += 1;
-                ending = true;
-            }
-        }
-        if (!ending) pauseDecision(s);
-
-        if (kitProcessMessages() == -1) return -1;
-        if (s.fade != 0) {
             s.fade += 1;
-            if (!isSkipFrame()) drawVeil(s.fade);
+            ending = true;
         }
-        endFrame();
-        s.previousStream = s.stream;
-        if (g_frameHook) g_frameHook();
-        if (s.fade >= 31) return s.result;
+    }
+    if (!ending) pauseDecision(s);
+
+    if (kitProcessMessages() == -1) return kFrameWindowClosed;
+    if (s.fade != 0) {
+        s.fade += 1;
+        if (!isSkipFrame()) drawVeil(s.fade);
+    }
+    endFrame();
+    s.previousStream = s.stream;
+    if (g_frameHook) g_frameHook();
+    return s.fade >= 31 ? kFrameLoopDone : kFrameContinue;
+}
+
+int32_t runStage(int32_t stage) {
+    beginStageLoop(stage);
+    for (;;) {
+        const int32_t step = stageLoopFrame(stage);
+        if (step == kFrameWindowClosed) return -1;
+        if (step == kFrameLoopDone) return stageLoop.result;
     }
 }

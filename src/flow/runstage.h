@@ -16,6 +16,16 @@ constexpr int32_t kStageInterlude = 0x8000;  // + scene number
 // Plays the stage loaded in the map with the player already created.
 int32_t runStage(int32_t stage);
 
+// The loop in two halves, for tools that step it frame by frame: the
+// preparation, then one frame at a time. Drawing is part of the frame: some
+// pictures draw from the game's random generator, so a frame without them
+// would play on differently.
+void beginStageLoop(int32_t stage);
+constexpr int32_t kFrameContinue = 0;
+constexpr int32_t kFrameLoopDone = 1;      // faded out: stageLoop.result holds the outcome
+constexpr int32_t kFrameWindowClosed = -1;
+int32_t stageLoopFrame(int32_t stage);
+
 // The loop's own state, readable while it runs (tools and tests).
 struct StageLoopState {
     int32_t frame;           // frames run so far, 1 in the first frame

@@ -113,7 +113,13 @@ void enterScreen(const std::string& name, int64_t start) {
 }
 void enterScreen(const std::string& name) { enterScreen(name, headlessPumpCount()); }
 
-int leaveScreen(int result) {
+// The named screen returns: the visits it opened (stage runs, which have
+// no wrapper) end with it.
+int leaveScreen(const std::string& name, int result) {
+    while (screens.now.key.rfind(name + "#", 0) != 0 && !screens.outer.empty()) {
+        screens.now = screens.outer.back();
+        screens.outer.pop_back();
+    }
     screens.results.push_back({screens.now.key, result});
     if (!screens.outer.empty()) {
         screens.now = screens.outer.back();
@@ -132,40 +138,41 @@ int wrappedTimeAttack() {
     screens.results.push_back({"time attack", r});
     return r;
 }
+int wrappedDemo(int demo) {
+    enterScreen("demo");
+    return leaveScreen("demo", runDemo(demo));
+}
 int wrappedTitle() {
     enterScreen("title");
-    return leaveScreen(runTitleMenu());
+    return leaveScreen("title", runTitleMenu());
 }
 int wrappedEntry() {
     enterScreen("entry");
-    return leaveScreen(runEntryScreen());
+    return leaveScreen("entry", runEntryScreen());
 }
 int wrappedTimeAttackMenu() {
     enterScreen("tamenu");
-    return leaveScreen(runTimeAttackMenu());
+    return leaveScreen("tamenu", runTimeAttackMenu());
 }
 int wrappedResult() {
     enterScreen("result");
-    return leaveScreen(runGameResult());
+    return leaveScreen("result", runGameResult());
 }
 int wrappedOptions(bool fromTitle) {
     enterScreen("options");
-    return leaveScreen(runOptionsMenu(fromTitle));
+    return leaveScreen("options", runOptionsMenu(fromTitle));
 }
 int wrappedEditor() {
     enterScreen("editor");
-    return leaveScreen(runStageEditor());
+    return leaveScreen("editor", runStageEditor());
 }
 int wrappedPicker() {
     enterScreen("picker");
-    return leaveScreen(runStagePicker());
+    return leaveScreen("picker", runStagePicker());
 }
 
 void stageFrame() {
-    if (stageLoop.frame == 1) {
-        enterScreen("stage", headlessPumpCount() - 1);  // the frame just ended
-        screens.outer.pop_back();                       // a stage has no wrapper to leave by
-    }
+    if (stageLoop.frame == 1) enterScreen("stage", headlessPumpCount() - 1);  // the frame just ended
     screens.lastStageFrame = stageLoop.frame;
     screens.lastStageResult = stageLoop.result;
     // The flow goes on into the next screen (an interlude) once the stage
@@ -221,10 +228,11 @@ protected:
         headlessReset();
         headlessCloseAtPump(kSafetyPump);
         headlessSetMessageBoxAnswer(kKitAnswerNo);
+        setImageFolder("");  // the game's own folder, the working directory
         screens = ScreenLog{};
         resetTimeAttackCursor();  // a new process starts with it on the first cell
         topLevelScreens = {wrappedTitle,   wrappedNormalGame, wrappedTimeAttack, wrappedResult,
-                           wrappedOptions, runDemo,           wrappedEditor};
+                           wrappedOptions, wrappedDemo,       wrappedEditor};
         playFlowScreens = {wrappedEntry, wrappedTimeAttackMenu};
         stageEditorScreens.picker = wrappedPicker;
         setStageFrameHook(stageFrame);
@@ -470,6 +478,46 @@ TEST_F(FaultTest, UnwritableGameFolderStartsPlaysAndQuits) {
     EXPECT_EQ(snapshot(dir.path()), before) << "nothing was written";
 }
 
+// A normal game whose end-of-run save fails: the game goes back to the
+// title and the file on disk is the one from before the run, whole.
+TEST_F(FaultTest, SaveFailingAtTheEndOfARunKeepsTheOldFileAndPlayGoesOn) {
+    struct Case {
+        const char* name;
+        bool diskFullFromStageStart;  // else the folder refuses the file all along
+    };
+    const Case cases[] = {{"folder refuses the file", false}, {"disk full while playing", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(flowtest::writeStage(0, "test_flow_walk"));
+        writePlayedConfig();
+        static Bytes fileAtStageStart;
+        fileAtStageStart.clear();
+        if (c.diskFullFromStageStart) {
+            if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+            setStageFrameHook([] {
+                stageFrame();
+                if (stageLoop.frame != 1) return;
+                fileAtStageStart = readBytes(kConfigFileName);
+                fillDisk(kConfigFileName);
+            });
+        } else {
+            fileAtStageStart = readBytes(kConfigFileName);
+            blockSave(kConfigFileName);
+        }
+        scriptANormalGame();
+
+        EXPECT_EQ(runGame(), 0);
+        EXPECT_GE(screens.lastStageFrame, 150);
+        EXPECT_EQ(resultOf("normal game"), 0) << trail();
+        EXPECT_EQ(resultOf("title#2"), kModeQuit) << "back on the title after the failed save";
+        EXPECT_EQ(configWord(entryPlaysWord(0)), 1) << "the record in memory moved on";
+        ASSERT_FALSE(fileAtStageStart.empty());
+        EXPECT_EQ(readBytes(kConfigFileName), fileAtStageStart) << "the old file, whole";
+        TearDown();
+    }
+}
+
 TEST_F(FaultTest, UnreadableFilesAreRefusedAsMissing) {
     // Folders where the game expects files: reading them gives nothing.
     fs::create_directories(kConfigFileName);
@@ -590,6 +638,15 @@ const CloseCase kCloseCases[] = {
      },
      "time attack",
      [] { EXPECT_EQ(screens.lastStageResult, kStageCleared); }},
+    {"demo on the idle title",
+     [] {
+         // No input on the title: after its idle time the first demo plays.
+         flowtest::writeWords("dat/tovdemo0.rpy", {0, 5000, 0, 4, 4, 4, 4, 4, 4, 4, 4});
+         screens.closeIn = "demo#1";
+         screens.closeAfter = 60;
+     },
+     "demo#1",
+     [] { EXPECT_GE(screens.lastStageFrame, 50) << "the demo was playing"; }},
     {"stage picker of the editor",
      [] {
          screens.taps["title#1"][kTitleInput + 8] = kAttack;
@@ -618,13 +675,6 @@ const CloseCase kCloseCases[] = {
          EXPECT_NE(std::memcmp(liveMap, pristineMap, sizeof liveMap), 0);
      }},
 };
-
-const CloseCase& closeCase(const std::string& name) {
-    for (const CloseCase& c : kCloseCases)
-        if (name == c.name) return c;
-    ADD_FAILURE() << "no case " << name;
-    return kCloseCases[0];
-}
 
 TEST_F(FaultTest, WindowClosedInEveryScreenEndsTheProgramSavingNothing) {
     for (const CloseCase& c : kCloseCases) {

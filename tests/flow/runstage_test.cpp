@@ -2,6 +2,7 @@
 // the window, interludes that let play go on, and recording the input.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "actors/player.h"
@@ -155,3 +156,24 @@ TEST_F(RunStageTest, RecordsEveryFrameFromTheThirdWord) {
 }
 
 }  // namespace
+
+// A damaged stage file may start the player anywhere in the 32-bit range:
+// the run is held a few screens from the map and plays on (the sanitizer
+// build catches any arithmetic that overflows on the way), here with the
+// chain swung and the player falling.
+TEST_F(RunStageTest, StartFarOutsideTheMapIsHeldNearItAndPlaysOn) {
+    const struct {
+        int32_t x, y;
+    } starts[] = {{-100000, INT32_MAX}, {INT32_MAX, 300}, {INT32_MIN, -5000}, {INT32_MAX, INT32_MIN}};
+    for (const auto& s : starts) {
+        SCOPED_TRACE(testing::Message() << s.x << "," << s.y);
+        placeAt(s.x, s.y);
+        EXPECT_GE(pf(fPosX), -4096);
+        EXPECT_LE(pf(fPosX), 30 * 64 + 4096);
+        EXPECT_GE(pf(fPosY), -4096);
+        EXPECT_LE(pf(fPosY), 10 * 64 + 4096);
+        input([](int f) { return f < 200 ? (f % 8 < 4 ? kAttack | kRight : kJump) : kPause; });
+        EXPECT_EQ(run(), kStageRunning);
+        EXPECT_GT(frames, 200);
+    }
+}

@@ -1,0 +1,222 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "actors/pool.h"
+#include "app/config.h"
+#include "app/toploop.h"
+#include "flow/playflow.h"
+#include "flow/runstage.h"
+#include "menus/timeattack.h"
+#include "particles/particles.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/kit.h"
+#include "platform/sound.h"
+#include "stage/stagemap.h"
+#include "stage/stagetext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_folder;
+std::string g_startFolder;
+bool g_hasArt = false;
+int32_t g_hiddenTable[kImageCount];
+bool g_artHidden = false;
+
+void removeFolder() {
+    std::error_code ignored;
+    if (!g_folder.empty()) fs::remove_all(g_folder, ignored);
+}
+
+void enterFolder(const std::string& folder) {
+    if (chdir(folder.c_str()) != 0) {
+        std::perror(folder.c_str());
+        std::abort();
+    }
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The art of a built game folder, copied in so that the marker swap of
+// every load writes to our copy and never to the build's files.
+void loadArt() {
+    const char* gameDir = std::getenv("TOVALINE_FUZZ_GAME_DIR");
+    if (!gameDir || !*gameDir) return;
+    int copied = 0;
+    for (int sheet = 0; sheet < kSheetCount; ++sheet) {
+        const std::string name = sheetPath(sheet);
+        if (name.empty()) continue;
+        std::error_code error;
+        if (fs::copy_file(fs::path(gameDir) / name, name, fs::copy_options::overwrite_existing, error)) ++copied;
+    }
+    if (copied == 0) {
+        std::fprintf(stderr, "fuzz: no image sheets in %s/dat; running without art\n", gameDir);
+        return;
+    }
+    loadImageCatalogue();
+    g_hasArt = true;
+}
+
+// Every stage number gets one of the test stages, boss stages (every
+// fourth) one of the boss test stages, so replays and demos of any stage
+// have something to play on. Stages 1 and 2 are the stages the golden runs
+// of content/runs were recorded on, and stage 3 the gauntlet.
+void writeStages() {
+    const fs::path folder = fs::path(TOVALINE_SOURCE_DIR) / "content" / "stages";
+    std::vector<std::string> plain, bosses;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, error)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("test_", 0) != 0 || e.path().extension() != ".txt") continue;
+        (name.rfind("test_boss_", 0) == 0 ? bosses : plain).push_back(name);
+    }
+    std::sort(plain.begin(), plain.end());
+    std::sort(bosses.begin(), bosses.end());
+    if (plain.empty()) {
+        std::fprintf(stderr, "fuzz: no test stages in %s\n", folder.c_str());
+        return;
+    }
+    auto pinned = [&](int stage) -> std::string {
+        switch (stage) {
+            case 1: return "test_run_course.txt";
+            case 2: return "test_run_flames.txt";
+            case 3: return "test_traps_gauntlet.txt";
+            default: return "";
+        }
+    };
+    static int32_t block[kMapWords];
+    static uint8_t bytes[kMapBytes];
+    for (int stage = 0; stage < 60; ++stage) {
+        std::string name = pinned(stage);
+        if (name.empty() || !fs::exists(folder / name)) {
+            if (stage % 4 == 3 && !bosses.empty()) name = bosses[static_cast<size_t>(stage / 4) % bosses.size()];
+            else name = plain[static_cast<size_t>(stage) % plain.size()];
+        }
+        std::string message;
+        if (!parseStageText(readText(folder / name), block, &message)) {
+            std::fprintf(stderr, "fuzz: %s: %s\n", name.c_str(), message.c_str());
+            continue;
+        }
+        const int32_t size = encodeStageBytes(block, bytes);
+        char file[32];
+        if (size > 0 && stageFileName(stage, file, sizeof file)) fuzzWriteFile(file, bytes, static_cast<size_t>(size));
+    }
+}
+
+}  // namespace
+
+void fuzzSetUp(bool withArt, bool withStages) {
+    kitSelectBackend(KitBackend::Headless);
+    headlessReset();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tovaline_fuzz_XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) {
+        std::perror("fuzz: scratch folder");
+        std::abort();
+    }
+    g_folder = buffer.data();
+    g_startFolder = fs::current_path().string();
+    std::atexit(removeFolder);
+    enterFolder(g_folder);
+    fs::create_directories("dat");
+    fs::create_directories("se");
+    fs::create_directories("replay");
+    setImageFolder("");
+    if (withArt) loadArt();
+    if (withStages) writeStages();
+    enterFolder(g_startFolder);
+}
+
+const std::string& fuzzFolder() { return g_folder; }
+bool fuzzHasArt() { return g_hasArt; }
+
+FuzzRun::FuzzRun(int64_t closeAtPump) {
+    enterFolder(g_folder);
+    headlessReset();
+    headlessCloseAtPump(closeAtPump);
+    setConfigDefaults(true);
+    restoreTopLevelScreens();
+    restorePlayFlowScreens();
+    setStageFrameHook(nullptr);
+    resetTimeAttackCursor();
+    demoNumber = 0;
+    relaunchRequested = 0;
+    currentMusic = -1;
+    for (int t = 0; t < kMusicCount; ++t) {
+        musicLevel[t] = 0;
+        musicStep[t] = 0;
+    }
+    clearPool();
+    clearParticles();
+    clearMaps();
+    currentStage = -1;
+    resetReplayBuffer(0);
+    frameClock = FrameClock{};
+    lastAccountMs = 0;
+    playPeriodStart = 0;
+    setBlend(0, 0);
+    resetBright();
+    fuzzSetPadWords({});
+}
+
+FuzzRun::~FuzzRun() {
+    if (g_artHidden) {
+        for (int n = 0; n < kImageCount; ++n) setImageEntry(n, g_hiddenTable[n]);
+        g_artHidden = false;
+    }
+    enterFolder(g_startFolder);
+}
+
+void fuzzHideArt() {
+    if (g_artHidden) return;
+    for (int n = 0; n < kImageCount; ++n) {
+        g_hiddenTable[n] = imageHandle(n);
+        setImageEntry(n, 0);
+    }
+    g_artHidden = true;
+}
+
+void fuzzCloseAfter(int64_t frames) { headlessCloseAtPump(headlessPumpCount() + frames); }
+
+void fuzzSetPadWords(std::vector<uint32_t> words) {
+    auto shared = std::make_shared<std::vector<uint32_t>>(std::move(words));
+    headlessSetPadSource([shared](int64_t pump) -> uint32_t {
+        if (shared->empty() || pump < 0) return 0;
+        return (*shared)[static_cast<size_t>(pump) % shared->size()];
+    });
+}
+
+bool fuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && ok;
+}
+
+std::vector<uint8_t> fuzzReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void fuzzFail(const char* what) {
+    std::fprintf(stderr, "fuzz: broken rule: %s\n", what);
+    std::abort();
+}

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets of a built fuzz folder: each target first plays every
+# input of its seed corpus (tests/fuzz/corpus/<target>/, the regression
+# cases included), then fuzzes until its time is up. Any crash, leak, hang,
+# sanitizer report or broken rule fails the run; the input that did it is
+# kept in <build>/artifacts/<target>/ (put it into the corpus, named
+# regress_<what>, once the fault is fixed).
+#
+#   tests/fuzz/run_fuzz.sh <fuzz build folder> <seconds per target> [target...]
+#
+# Targets default to every fuzz_* program in the build folder. Environment:
+#   TOVALINE_FUZZ_GAME_DIR  a built game folder whose image sheets the
+#                           targets that play draw with (else no art)
+#   FUZZ_JOBS               targets run side by side (default: the cores, at most 2)
+#   FUZZ_TIMEOUT            seconds one input may take before it counts as a hang (default 60)
+#   FUZZ_EXTRA_CORPUS       a folder name under tests/fuzz/ whose <target>/ inputs
+#                           are played too (e.g. "open", the known open faults)
+#   FUZZ_SEED               the fuzzer's random seed (default 1, so that a run
+#                           tries the same inputs in the same order every time
+#                           and a failure shows again; 0 picks a new seed)
+set -uo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 <fuzz build folder> <seconds per target> [target...]" >&2
+  exit 2
+fi
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "$1" && pwd)"
+seconds="$2"
+shift 2
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in "$build"/fuzz_*; do
+    [ -x "$exe" ] && targets+=("$(basename "$exe" | sed 's/^fuzz_//')")
+  done
+fi
+cores=$(nproc)
+jobs="${FUZZ_JOBS:-$(( cores < 2 ? cores : 2 ))}"
+timeout_s="${FUZZ_TIMEOUT:-60}"
+seed="${FUZZ_SEED:-1}"
+
+# Every sanitizer report ends the program with an error.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export TMPDIR="$build/tmp"
+mkdir -p "$TMPDIR"
+
+run_target() {
+  local t="$1"
+  local exe="$build/fuzz_$t"
+  local seeds="$here/corpus/$t"
+  local grown="$build/grown/$t"        # what the fuzzer finds; never the repository
+  local artifacts="$build/artifacts/$t/"
+  local log="$build/logs/$t.log"
+  mkdir -p "$grown" "$artifacts" "$(dirname "$log")" "$seeds"
+  local dirs=("$grown" "$seeds")
+  if [ -n "${FUZZ_EXTRA_CORPUS:-}" ] && [ -d "$here/$FUZZ_EXTRA_CORPUS/$t" ]; then
+    dirs+=("$here/$FUZZ_EXTRA_CORPUS/$t")
+  fi
+  if [ ! -x "$exe" ]; then
+    echo "fuzz $t: no program $exe" >"$log"
+    return 1
+  fi
+  # -max_total_time also bounds the replay of the corpus, which runs first
+  # and whole whatever the time.
+  "$exe" -seed="$seed" -max_total_time="$seconds" -timeout="$timeout_s" -report_slow_units="$timeout_s" -rss_limit_mb=2560 \
+    -artifact_prefix="$artifacts" -print_final_stats=1 "${dirs[@]}" >"$log" 2>&1
+}
+
+pids=()
+names=()
+status=0
+launch() {
+  run_target "$1" &
+  pids+=($!)
+  names+=("$1")
+}
+reap() {
+  local i=$1
+  if ! wait "${pids[$i]}"; then status=1; fi
+}
+
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+  echo "fuzz $t: ${seconds}s"
+  launch "$t"
+done
+for i in "${!pids[@]}"; do reap "$i"; done
+
+# One line per target: executions, corpus, and any fault.
+for t in "${targets[@]}"; do
+  log="$build/logs/$t.log"
+  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
+  seeds=$(find "$here/corpus/$t" -type f 2>/dev/null | wc -l)
+  grown=$(find "$build/grown/$t" -type f 2>/dev/null | wc -l)
+  fault=$(grep -m1 -E 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer)|runtime error|broken rule|Test unit written to .*/(crash|leak|timeout|oom)-' "$log")
+  printf 'fuzz %-8s executions %-8s seeds %-4s new inputs %-5s %s\n' "$t" "${execs:-?}" "$seeds" "$grown" \
+    "${fault:+FAULT: $fault}"
+  if [ -n "$fault" ] || [ -z "$execs" ]; then
+    status=1
+    echo "---- $log (end)"
+    tail -n 60 "$log"
+  fi
+done
+exit $status

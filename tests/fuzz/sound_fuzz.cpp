@@ -1,0 +1,91 @@
+// A sound file decoded whole (as effects and voices are), loaded into the
+// mixer and played, and streamed (as music is) with a rewind in between.
+//
+// Input: the file as it is (WAV, Ogg Vorbis, or anything else).
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/audio_decode.h"
+#include "platform/mixer.h"
+
+namespace {
+
+constexpr int kRenderFrames = 4096;
+constexpr int kStreamFrames = 8192;
+
+void checkClip(int status, const PcmClip& clip) {
+    if (status != 0) {
+        if (!clip.samples.empty()) fuzzFail("a refused file left samples");
+        return;
+    }
+    if (clip.channels < 1 || clip.channels > 2) fuzzFail("a clip with a strange channel count");
+    if (clip.rate < kMinSoundRate || clip.rate > kMaxSoundRate) fuzzFail("a clip with a strange rate");
+    if (clip.samples.size() % static_cast<size_t>(clip.channels) != 0) fuzzFail("a clip ends inside a frame");
+    if (clip.frames() > static_cast<int64_t>(clip.rate) * kMaxClipSeconds) fuzzFail("a clip longer than the limit");
+}
+
+void render(int frames) {
+    static std::vector<int16_t> out;
+    out.assign(static_cast<size_t>(2 * frames), 0);
+    mixerRender(out.data(), frames);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzSetUp(false, false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzRun run(-1);
+    PcmClip wav, ogg, fromFile;
+    const int wavStatus = decodeWav(data, size, &wav);
+    const int oggStatus = decodeOggVorbis(data, size, &ogg);
+    checkClip(wavStatus, wav);
+    checkClip(oggStatus, ogg);
+
+    const char* path = "se/se01.wav";
+    if (!fuzzWriteFile(path, data, size)) fuzzFail("cannot write the sound file");
+    const int fileStatus = decodeSoundFile(path, &fromFile);
+    checkClip(fileStatus, fromFile);
+    if (fileStatus == 0 && fromFile.samples != wav.samples && fromFile.samples != ogg.samples)
+        fuzzFail("the file decodes otherwise than its bytes");
+
+    if (fileStatus == 0) {
+        std::vector<int16_t> stereo;
+        resampleToStereo(fromFile, mixerRate(), &stereo);
+        if (stereo.size() % 2 != 0) fuzzFail("resampling ends inside a frame");
+    }
+
+    const int32_t clip = mixerLoadClip(path, 3);
+    if ((clip >= 0) != (fileStatus == 0)) fuzzFail("the mixer and the decoder disagree");
+    mixerSetVolume(clip, 7000);
+    mixerPlay(clip, false);
+    mixerPlay(clip, true);
+    render(kRenderFrames);
+    mixerDelete(clip);
+
+    const int32_t stream = mixerLoadStream(path);
+    mixerSetVolume(stream, 10000);
+    mixerPlay(stream, true);
+    render(kStreamFrames);
+    mixerPlay(stream, true);  // restarts from the top
+    render(kRenderFrames);
+    mixerStop(stream);
+    mixerDelete(stream);
+
+    if (OggStream* s = openOggStream(path)) {
+        static int16_t frames[2 * kRenderFrames];
+        int got = 0;
+        for (int i = 0; i < 4 && (got = readOggStream(s, frames, kRenderFrames)) > 0; ++i) {
+            if (got > kRenderFrames) fuzzFail("a stream gave more frames than asked for");
+        }
+        if (rewindOggStream(s) == 0) readOggStream(s, frames, kRenderFrames);
+        closeOggStream(s);
+    }
+    std::remove(path);
+    return 0;
+}
