@@ -14,11 +14,8 @@
 // defaults (with FRAME RATE 30FPS under --fps30).
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,6 +32,7 @@
 #include "replay/input_script.h"
 #include "replay/replay.h"
 #include "replay/replay_run.h"
+#include "replay/run_tool.h"
 #include "stage/stagemap.h"
 
 namespace fs = std::filesystem;
@@ -81,31 +79,6 @@ int usage(const char* message) {
     return 2;
 }
 
-bool parseInt(const std::string& text, int64_t* value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    long long v = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0') return false;
-    *value = v;
-    return true;
-}
-
-std::string absolute(const std::string& path) {
-    if (path.empty()) return path;
-    std::error_code ec;
-    fs::path p = fs::absolute(path, ec);
-    return ec ? path : p.string();
-}
-
-// The game folder of the build this tool belongs to: <build>/game beside
-// <build>/tools.
-std::string defaultGameDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "game";
-    return (exe.parent_path().parent_path() / "game").string();
-}
-
 bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
     if (argc < 2) {
         *error = "no command";
@@ -137,13 +110,13 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
             if (!value(&o->out)) return false;
         } else if (a == "--stage") {
             int64_t n = 0;
-            if (!value(&v) || !parseInt(v, &n) || n < 0 || n > 59) {
+            if (!value(&v) || !toolParseNumber(v, 0, 59, &n)) {
                 *error = "--stage needs a stage number 0-59";
                 return false;
             }
             o->stage = static_cast<int32_t>(n);
         } else if (a == "--max-frames") {
-            if (!value(&v) || !parseInt(v, &o->maxFrames) || o->maxFrames < 1) {
+            if (!value(&v) || !toolParseNumber(v, 1, INT64_MAX, &o->maxFrames)) {
                 *error = "--max-frames needs a positive number";
                 return false;
             }
@@ -152,8 +125,8 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
             size_t dash = v.find('-');
             int64_t first = 0;
             int64_t last = 0;
-            if (dash == std::string::npos || !parseInt(v.substr(0, dash), &first) ||
-                !parseInt(v.substr(dash + 1), &last) || first < 1 || last < first || last > 1000000) {
+            if (dash == std::string::npos || !toolParseNumber(v.substr(0, dash), 1, 1000000, &first) ||
+                !toolParseNumber(v.substr(dash + 1), first, 1000000, &last)) {
                 *error = "--frames needs A-B with 1 <= A <= B";
                 return false;
             }
@@ -167,20 +140,6 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
         }
     }
     return true;
-}
-
-bool readText(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
-
-void printOutcome(const StageRunOutcome& r, int32_t stored) {
-    std::printf("stage=%d frames=%d result=%d clear_ms=%d stored_ms=%d checksum=%016" PRIx64 "\n", r.stage, r.frames,
-                r.result, r.clearMs, stored, r.checksum);
 }
 
 // The game's start-up as far as a stage run needs it, on the headless kit.
@@ -202,7 +161,7 @@ void limitFrames(int64_t maxFrames) {
 int record(const Options& o) {
     if (o.stage < 0 || o.input.empty() || o.out.empty()) return usage("record needs --stage, --input and --out");
     std::string text;
-    if (!readText(o.input, &text)) {
+    if (!toolReadText(o.input, &text)) {
         std::fprintf(stderr, "tovaline-replay: cannot read %s\n", o.input.c_str());
         return 2;
     }
@@ -212,22 +171,14 @@ int record(const Options& o) {
         std::fprintf(stderr, "tovaline-replay: %s: %s\n", o.input.c_str(), error.c_str());
         return 2;
     }
-    if (!startKit(o, false)) return 2;
-    const int64_t base = headlessPumpCount();
-    headlessSetPadSource([frames, base](int64_t pump) -> uint32_t {
-        int64_t k = pump - base;
-        return (k >= 0 && k < static_cast<int64_t>(frames.size())) ? frames[static_cast<size_t>(k)] : 0u;
-    });
-    limitFrames(o.maxFrames > 0 ? o.maxFrames : static_cast<int64_t>(frames.size()) + 1200);
-    setStageFrameHook(o.trace ? std::function<void()>(printTraceLine) : nullptr);
-    StageRunOutcome r = runTimeAttackStage(o.stage, false, o.stageFile.empty() ? nullptr : o.stageFile.c_str());
-    setStageFrameHook(nullptr);
+    StageRunOutcome r = toolRecordRun(o.stage, frames, o.stageFile, o.fps30, o.maxFrames,
+                                      o.trace ? std::function<void()>(printTraceLine) : nullptr);
     if (!r.started) {
         std::fprintf(stderr, "tovaline-replay: stage %d could not be started\n", o.stage);
         return 2;
     }
     if (r.result != kStageCleared) {
-        printOutcome(r, 0);
+        toolPrintOutcome(r, 0);
         std::fprintf(stderr, "tovaline-replay: the run did not clear the stage (result %d); nothing written\n", r.result);
         return 1;
     }
@@ -235,7 +186,7 @@ int record(const Options& o) {
         std::fprintf(stderr, "tovaline-replay: cannot write %s\n", o.out.c_str());
         return 1;
     }
-    printOutcome(r, r.clearMs);
+    toolPrintOutcome(r, r.clearMs);
     return 0;
 }
 
@@ -272,7 +223,7 @@ int play(const Options& o) {
     int32_t stored = 0;
     int status = playback(o, nullptr, false, &r, &stored);
     if (status != 0) return status;
-    printOutcome(r, stored);
+    toolPrintOutcome(r, stored);
     return (r.result == kStageCleared && r.clearMs == stored) ? 0 : 1;
 }
 
@@ -316,17 +267,11 @@ int main(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parseArgs(argc, argv, &o, &error)) return usage(error.c_str());
-    o.file = absolute(o.file);
-    o.stageFile = absolute(o.stageFile);
-    o.input = absolute(o.input);
-    o.out = absolute(o.out);
-    const std::string gameDir = o.gameDir.empty() ? defaultGameDir() : o.gameDir;
-    std::error_code ec;
-    fs::current_path(gameDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "tovaline-replay: cannot enter the game folder %s\n", gameDir.c_str());
-        return 2;
-    }
+    o.file = toolAbsolutePath(o.file);
+    o.stageFile = toolAbsolutePath(o.stageFile);
+    o.input = toolAbsolutePath(o.input);
+    o.out = toolAbsolutePath(o.out);
+    if (!toolEnterGameDir(o.gameDir, "tovaline-replay")) return 2;
     int status = 2;
     if (o.command == "record") status = record(o);
     else if (o.command == "play") status = play(o);

@@ -87,7 +87,10 @@ enum Kind { kSelect, kMix, kAdd, kSub };
 Kind kindOf(const Blend& b, bool partialAlpha) {
     if (b.mode == 2) return kAdd;
     if (b.mode == 3) return kSub;
-    if (b.mode == 0 && !b.bright && !partialAlpha) return kSelect;
+    // An alpha blend at full strength in plain brightness gives each
+    // colour-keyed pixel exactly as it is: the select does the same work
+    // far quicker (most of the map and sprites are drawn so).
+    if ((b.mode == 0 || (b.mode == 1 && b.k == 255)) && !b.bright && !partialAlpha) return kSelect;
     return kMix;
 }
 
