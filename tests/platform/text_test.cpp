@@ -181,13 +181,13 @@ TEST_F(KitFontTest, EveryTableTextHasAllItsGlyphs) {
     EXPECT_EQ(kitStringAdvance("A"), 6);
 
     // The spinner and every help line in one frame, for looking at by eye
-    // (written beside the test program).
+    // (written into the build folder).
     rtest::clearScreen(rgb(40, 40, 90));
     for (int n = 56; n < kTextCount; ++n) {
         int i = n - 56;
         drawKitString(4 + 320 * (i / 24), 4 + 19 * (i % 24), textEntry(n), rgb(255, 255, 255), 0);
     }
-    EXPECT_TRUE(writeFramebufferPng("kit_font_table.png", kitFramebuffer()));
+    EXPECT_TRUE(writeFramebufferPng(std::string(TOVALINE_BINARY_DIR) + "/kit_font_table.png", kitFramebuffer()));
 }
 
 TEST_F(KitFontTest, GlyphsAreEdgedAllRoundAndCached) {

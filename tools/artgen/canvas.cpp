@@ -97,6 +97,15 @@ void Canvas::ellipse(float cx, float cy, float rx, float ry, uint32_t c) {
     }
 }
 
+void Canvas::carveEllipse(float cx, float cy, float rx, float ry) {
+  if (rx <= 0 || ry <= 0) return;
+  for (int y = static_cast<int>(std::floor(cy - ry)); y <= static_cast<int>(std::ceil(cy + ry)); ++y)
+    for (int x = static_cast<int>(std::floor(cx - rx)); x <= static_cast<int>(std::ceil(cx + rx)); ++x) {
+      float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      if (dx * dx + dy * dy <= 1.0f) setRaw(x, y, kKey);
+    }
+}
+
 void Canvas::ellipseRing(float cx, float cy, float rx, float ry, float thick, uint32_t c) {
   for (int y = static_cast<int>(std::floor(cy - ry)); y <= static_cast<int>(std::ceil(cy + ry)); ++y)
     for (int x = static_cast<int>(std::floor(cx - rx)); x <= static_cast<int>(std::ceil(cx + rx)); ++x) {
@@ -198,4 +207,33 @@ Canvas Canvas::scaledNearest(int f) const {
   for (int j = 0; j < out.h; ++j)
     for (int i = 0; i < out.w; ++i) out.px[size_t(j) * out.w + i] = px[size_t(j / f) * w + i / f];
   return out;
+}
+
+constexpr uint32_t kMoonShadow = 0x2A1E5A;  // shadows lean violet under the moon
+constexpr uint32_t kMoonRim = 0xDCE6FF;     // cool rim light from the left
+
+void formShade(Canvas& L, int band, int shadowT, int rim, bool warmBounce) {
+  constexpr uint32_t kTorchRim = 0xFFB060;
+  Canvas src = L;
+  auto clearAt = [&](int x, int y, int dx, int dy, int n) {
+    for (int k = 1; k <= n; ++k)
+      if (src.inside(x + dx * k, y + dy * k) && !src.opaque(x + dx * k, y + dy * k)) return k;  // the frame's edge is no edge of the form
+    return 0;
+  };
+  for (int y = 0; y < L.h; ++y)
+    for (int x = 0; x < L.w; ++x) {
+      uint32_t v = src.get(x, y);
+      if (v == kKey) continue;
+      int lit = clearAt(x, y, -1, -1, rim);
+      if (lit) { L.setRaw(x, y, safe(mix(v, kMoonRim, 120 - lit * 20))); continue; }
+      int k = clearAt(x, y, 1, 0, band);
+      int ky = clearAt(x, y, 0, 1, band / 2);
+      if (ky && (!k || ky * 2 < k)) k = ky * 2;
+      if (!k) continue;
+      int t = shadowT * (band - k + 1) / band;                 // deeper towards the edge
+      if (bayer4(x, y) * 16 > t * 256 / std::max(1, shadowT) * 2 - 8 && k > band / 2) continue;  // dithered boundary
+      uint32_t d = mix(v, kMoonShadow, t);
+      if (warmBounce && k <= 2) d = mix(d, kTorchRim, 70);
+      L.setRaw(x, y, safe(d));
+    }
 }

@@ -61,6 +61,8 @@ struct Canvas {
   void ellipse(float cx, float cy, float rx, float ry, uint32_t c);
   void ellipseRing(float cx, float cy, float rx, float ry, float thick, uint32_t c);
   void disc(float cx, float cy, float r, uint32_t c) { ellipse(cx, cy, r, r, c); }
+  // Cuts an elliptic hole back to the key colour (ellipse() never draws the key).
+  void carveEllipse(float cx, float cy, float rx, float ry);
   void polygon(const std::vector<Pt>& pts, uint32_t c);
   // Vertical gradient from top colour to bottom colour over the rectangle.
   void vgradient(int x, int y, int rw, int rh, uint32_t top, uint32_t bottom);
@@ -79,6 +81,12 @@ struct Canvas {
   Canvas mirrored() const;
   Canvas scaledNearest(int factor) const;
 };
+
+// Gives a flat layer volume: pixels near the edge facing away from the key
+// light (which comes from the upper left) sink into a dithered violet
+// shadow, a thin rim towards the light brightens, and the far edge picks up
+// a touch of torch-warm bounce. The frame's border counts as no edge.
+void formShade(Canvas& L, int band, int shadowT, int rim, bool warmBounce = true);
 
 // 4x4 Bayer threshold 0..15.
 int bayer4(int x, int y);

@@ -1,5 +1,6 @@
 #include "figure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -110,12 +111,22 @@ void drawWeapon(Ctx& x, Pt hand, float a2, bool front) {
     limb(x.c, hand, tip, 3.0f * x.s, x.k.bootD);
     x.c.disc(tip.x, tip.y, 1.6f * x.s, 0xC8D0E0);
   } else if (x.k.weapon == 1) {  // lance-sword: long pale blade
-    Pt back = add(hand, fwd, -6 * x.s), tip = add(hand, fwd, 30 * x.s);
+    // A blade that would run out of the frame is drawn shorter, so it never
+    // ends in a hard cut at the picture's edge.
+    float room = 1e9f;
+    const float lo = 2, hiX = x.c.w - 3.0f, hiY = x.c.h - 3.0f;
+    if (fwd.x < -0.01f) room = std::min(room, (hand.x - lo) / -fwd.x);
+    if (fwd.x > 0.01f) room = std::min(room, (hiX - hand.x) / fwd.x);
+    if (fwd.y < -0.01f) room = std::min(room, (hand.y - lo) / -fwd.y);
+    if (fwd.y > 0.01f) room = std::min(room, (hiY - hand.y) / fwd.y);
+    float reach = std::max(std::min(30 * x.s, room - 3 * x.s), 8 * x.s);
+    Pt back = add(hand, fwd, -6 * x.s), tip = add(hand, fwd, reach);
     limb(x.c, back, hand, 3.0f * x.s, 0x3A2A30);
     Pt guardA = add(hand, dirOf(a2 + 90), 4 * x.s), guardB = add(hand, dirOf(a2 + 90), -4 * x.s);
     limb(x.c, guardA, guardB, 2.2f * x.s, x.k.trim);
     limb(x.c, add(hand, fwd, 2 * x.s), tip, 3.2f * x.s, 0xD8E0F0);
     limb(x.c, add(hand, fwd, 3 * x.s), add(tip, fwd, -3 * x.s), 1.0f * x.s, 0x8890B8);
+    x.c.polygon({add(tip, dirOf(a2 + 90), 1.6f * x.s), add(tip, fwd, 3 * x.s), add(tip, dirOf(a2 + 90), -1.6f * x.s)}, 0xD8E0F0);  // point
   } else {  // gun-lance: a heavy barrel with a glowing chamber
     Pt tip = add(hand, fwd, 20 * x.s), butt = add(hand, fwd, -8 * x.s);
     limb(x.c, butt, tip, 5.0f * x.s, 0x3A4050);

@@ -283,6 +283,10 @@ void heavyBody(Canvas& c) {  // 1032: 128x192 furnace engine on treads, facing l
   for (int k = 0; k < 6; ++k) gearShape(o, 18 + k * 19.0f, 168, 8, 8, pal::steel2, pal::ink, k * 0.4f);
   o.hline(8, 119, 150, pal::steel3);
   o.rect(0, 110, 24, 16, pal::steel1);  // shoulder socket of the arm
+  formShade(o, 10, 170, 2);
+  for (int y = 100; y < 116; ++y)  // the furnace's light thrown on the hull below its grate
+    for (int x = 30; x < 86; ++x)
+      if (bayer4(x, y) * 16 < (116 - y) * 16) o.blendOver(x, y, kGlow, 70);
   eye(o, 12, 118, 5, kGlow);
   finish(c, o);
 }
@@ -297,6 +301,10 @@ void flyingBoss(Canvas& c, int frame) {  // 1033-1036: clockwork owl
   for (int y = 40; y < 62; y += 5) o.hline(32, 48, y, 0x5A4088);
   o.polygon({{24, 22}, {30, 8}, {36, 20}}, 0x6A4C98);
   o.polygon({{56, 22}, {50, 8}, {44, 20}}, 0x6A4C98);
+  for (int k = 0; k < 4; ++k)  // feather plates on each wing
+    for (int side = -1; side <= 1; side += 2)
+      o.thickLine(40 + side * (18.0f + k * 5), 32 + wing * k / 4, 40 + side * (16.0f + k * 5), 50 + wing * k / 5, 1.2f, 0x34245A);
+  formShade(o, 6, 170, 1);
   uint32_t eyeCol = frame == 2 ? 0xFF3040 : kGlowHot;
   eye(o, 32, 30, 6, eyeCol);
   eye(o, 48, 30, 6, eyeCol);
@@ -400,11 +408,20 @@ void giantBody(Canvas& c) {
   o.ellipse(160, 120, 150, 96, 0x3A2C58);
   o.ellipse(150, 100, 120, 70, 0x4C3A74);
   for (int k = 0; k < 7; ++k) o.polygon({{50.0f + k * 36, 40.0f - (k % 2) * 8}, {62.0f + k * 36, 4}, {74.0f + k * 36, 44}}, pal::steel2);
-  for (int y = 60; y < 200; y += 14) o.hline(40, 280, y, 0x2A2040);
+  for (int y = 60; y < 200; y += 14) {  // lapped armour bands, each lit along its upper lip
+    o.hline(40, 280, y, 0x2A2040);
+    o.hline(44, 276, y + 1, 0x6A58A0);
+    for (int x = 52 + (y / 14 % 2) * 12; x < 270; x += 24) o.set(x, y + 4, 0x9A88D0);
+  }
+  formShade(o, 36, 190, 3);
   o.disc(160, 130, 34, pal::ink);
   for (int y = 100; y < 164; ++y) for (int x = 126; x < 194; ++x) {
     float dx = x - 160.0f, dy = y - 130.0f;
     if (dx * dx + dy * dy < 30 * 30) o.set(x, y, mix(pal::fire0, pal::fire3, static_cast<int>(255 - std::sqrt(dx * dx + dy * dy) * 8)));
+  }
+  for (int k = 0; k < 10; ++k) {  // the furnace's glow spilling over its rim
+    float a = k * 0.628f;
+    o.thickLine(160 + 36 * std::cos(a), 130 + 36 * std::sin(a), 160 + 44 * std::cos(a), 130 + 44 * std::sin(a), 2, mix(0x4C3A74, kGlow, 150));
   }
   gearShape(o, 250, 150, 22, 10, pal::brass1, pal::ink);
   finish(c, o);
@@ -419,6 +436,12 @@ void giantHead(Canvas& c) {
   eye(o, 90, 110, 16, 0xFF3040);
   eye(o, 150, 100, 12, 0xFF3040);
   o.ellipseRing(140, 130, 100, 90, 4, 0x2A2040);
+  o.thickLine(70, 60, 120, 40, 6, 0x6A58A0);  // brow ridge
+  o.thickLine(160, 40, 210, 56, 6, 0x6A58A0);
+  for (int k = 0; k < 5; ++k) o.thickLine(110 + k * 14.0f, 36, 104 + k * 16.0f, 70, 2, 0x3A2C58);  // scored plates on the crown
+  formShade(o, 34, 190, 3);
+  eye(o, 90, 110, 16, 0xFF3040);
+  eye(o, 150, 100, 12, 0xFF3040);
   finish(c, o);
 }
 void giantHand(Canvas& c) {
@@ -430,6 +453,8 @@ void giantHand(Canvas& c) {
     o.polygon({{x - 16, 176}, {x - 8, 191}, {x, 176}}, pal::steel3);
   }
   o.ellipseRing(96, 110, 70, 56, 3, 0x2A2040);
+  for (int k = 0; k < 4; ++k) o.disc(40 + k * 34.0f, 128, 7, 0x6A58A0);  // knuckles
+  formShade(o, 26, 190, 3);
   eye(o, 96, 100, 10, kGlow);
   finish(c, o);
 }
@@ -438,12 +463,15 @@ void giantLeg(Canvas& c) {
   o.polygon({{40, 0}, {120, 0}, {110, 110}, {140, 150}, {20, 150}, {50, 110}}, 0x3A2C58);
   o.rect(20, 140, 120, 16, pal::steel1);
   for (int k = 0; k < 4; ++k) o.polygon({{22 + k * 30.0f, 156}, {36 + k * 30.0f, 140}, {50 + k * 30.0f, 156}}, pal::steel3);
+  o.thickLine(56, 4, 48, 104, 3, 0x6A58A0);  // a lit seam down the shin
+  formShade(o, 24, 190, 3);
   gearShape(o, 80, 60, 22, 10, pal::brass1, pal::ink);
   finish(c, o);
 }
 void giantElbow(Canvas& c) {
   Canvas o(160, 160);
   gearShape(o, 80, 80, 56, 16, 0x4C3A74, pal::ink);
+  formShade(o, 14, 170, 2);
   eye(o, 80, 80, 12, kRune);
   finish(c, o);
 }

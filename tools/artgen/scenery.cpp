@@ -112,7 +112,7 @@ void deadTree(Canvas& c, float x, float base, float h, uint32_t col, uint32_t se
 void ruinedArch(Canvas& c, int x, int base, int w, int h, uint32_t col, uint32_t rim) {
   Canvas a(c.w, c.h);
   a.rect(x, base - h, w, h, col);
-  a.ellipse(x + w / 2.0f, base - h * 0.45f, w * 0.32f, h * 0.4f, kKey);
+  a.carveEllipse(x + w / 2.0f, base - h * 0.45f, w * 0.32f, h * 0.4f);
   a.rect(x + static_cast<int>(w * 0.18f), base - static_cast<int>(h * 0.45f), static_cast<int>(w * 0.64f), static_cast<int>(h * 0.45f), kKey);
   for (int i = 0; i < w; ++i) {  // broken top
     int bite = valueNoise(static_cast<uint32_t>(x), i, 0, 5) / 20;
@@ -181,17 +181,64 @@ void farRuinsSky(Canvas& c) {  // 1806: drawn darkened, so painted bright
 }
 
 void ruinsStrip(Canvas& c) {  // 1792: tiles every 128
-  ruinedArch(c, 8, 256, 56, 150, 0x342C58, 0x5A5090);
-  deadTree(c, 96, 256, 120, 0x2A2448, 7);
+  // Far layer: a broken curtain wall, one window still lit by a torch.
+  Canvas far(128, 256);
+  for (int x = 0; x < 128; ++x) {
+    int top = 132 - ridgeHeight(31, x, 128, 32, 36);
+    if ((x / 6) % 3 == 0 && top < 118) top += 6;  // the stumps of crenellations
+    for (int y = top; y < 256; ++y) far.set(x, y, 0x221C40);
+  }
+  for (int y = 146; y < 164; ++y)  // an empty window open onto the sky
+    for (int x = 82; x < 90; ++x)
+      if (y >= 150 || (x - 85.5f) * (x - 85.5f) + (y - 150) * (y - 150) < 16) far.setRaw(x, y, kKey);
+  far.rect(24, 146, 8, 16, 0x8A4A30);
+  far.ellipse(28, 146, 4, 4, 0x8A4A30);
+  far.rect(25, 148, 6, 13, 0xE08A40);
+  far.hline(25, 30, 148, 0xFFC070);
+  formShade(far, 4, 100, 1, false);
+  c.blit(far, 0, 0, true);
+  // Middle layer: the arch, a snapped column and the dead tree, drawn three
+  // times so whatever crosses the strip's edge comes back on the other side.
+  for (int o : {-128, 0, 128}) {
+    ruinedArch(c, 8 + o, 256, 56, 150, 0x342C58, 0x6A60A8);
+    int cx = 78 + o;
+    c.rect(cx, 120, 14, 136, 0x3A3262);
+    c.vline(cx, 120, 255, 0x7A70B8);  // moonlit flank
+    c.vline(cx + 1, 120, 255, 0x5A5090);
+    for (int k = 4; k < 14; k += 4) c.vline(cx + k, 124, 255, 0x2A2450);  // fluting
+    c.vline(cx + 13, 120, 255, 0x201A3C);
+    c.polygon({{cx - 1.0f, 121}, {cx + 3.0f, 110}, {cx + 7.0f, 116}, {cx + 11.0f, 106}, {cx + 15.0f, 121}}, 0x3A3262);  // the break
+    c.rect(cx - 3, 116, 20, 5, 0x4A4280);  // capital
+    c.hline(cx - 3, cx + 16, 116, 0x8A80C8);
+    c.thickLine(cx + 2, 140, cx + 6, 200, 1.5f, 0x2E4A44);  // ivy
+    c.thickLine(cx + 6, 200, cx + 3, 240, 1.5f, 0x2E4A44);
+    for (int k = 0; k < 6; ++k) c.set(cx + 3 + (k % 3), 150 + k * 14, 0x4A7A60);
+    deadTree(c, 112 + o, 240, 120, 0x2A2448, 7);
+  }
+  // Near ground with a moonlit lip, grass and two leaning grave markers.
   for (int x = 0; x < 128; ++x) {
     int top = 200 - ridgeHeight(21, x, 128, 32, 40);
-    for (int y = top; y < 256; ++y) c.set(x, y, y == top ? 0x4A4480 : 0x2A2448);
+    for (int y = top; y < 256; ++y) c.set(x, y, y == top ? 0x6A64A8 : y == top + 1 ? 0x3E3870 : 0x2A2448);
   }
   for (int x = 0; x < 128; x += 3) {  // grass tufts
     int top = 200 - ridgeHeight(21, x, 128, 32, 40);
     c.set(x, top - 1, 0x3A5A58);
-    c.set(x + 1, top - 2, 0x3A5A58);
+    c.set(x + 1, top - 2, 0x4A7A68);
   }
+  for (int g = 0; g < 2; ++g) {
+    int gx = 46 + g * 50, gy = 200 - ridgeHeight(21, gx, 128, 32, 40);
+    c.polygon({{gx - 4.0f, gy + 2.0f}, {gx - 4.0f + g, gy - 14.0f}, {gx + 0.0f + g, gy - 18.0f}, {gx + 4.0f + g, gy - 14.0f}, {gx + 4.0f, gy + 2.0f}},
+              0x4A4478);
+    c.vline(gx - 4 + g, gy - 14, gy + 1, 0x8A84C0);
+    c.hline(gx - 1, gx + 1, gy - 10, 0x221C40);
+    c.vline(gx, gy - 13, gy - 6, 0x221C40);
+  }
+  // Ground mist: a pale band that thickens towards the bottom.
+  for (int y = 200; y < 256; ++y)
+    for (int x = 0; x < 128; ++x) {
+      int t = (y - 200) * 3 + valueNoise(1792, x, y, 16, 8) / 4 - 40;
+      if (t > bayer4(x, y) * 8) c.blendOver(x, y, 0x7870B0, std::min(90, t));
+    }
 }
 
 void catacombStrip(Canvas& c) {  // 1795: underground, top of the screen
@@ -262,19 +309,50 @@ void fortressSky(Canvas& c) {  // 1807: scrolls 1:1 vertically with the camera
   }
 }
 
-void fortressStrip(Canvas& c) {  // 1794: tiles every 256
+void fortressStrip(Canvas& c) {  // 1794: tiles every 256; drawn at a third of its brightness, so painted bright
+  // Back: a jagged wall of machine halls.
+  Canvas back(256, 320);
   for (int x = 0; x < 256; ++x) {
     int top = 120 - ridgeHeight(41, x, 256, 64, 30);
-    for (int y = top; y < 320; ++y) c.set(x, y, 0x1C1828);
+    if ((x / 8) % 4 == 0) top -= 6;  // vents along the roofline
+    for (int y = top; y < 320; ++y) back.set(x, y, 0x4A4068);
   }
-  for (int k = 0; k < 3; ++k) {  // pipes and a tower with a gear
-    int x = 20 + k * 84;
-    c.rect(x, 40 + k * 20, 26, 280, 0x1C1828);
-    c.rect(x - 4, 40 + k * 20, 34, 8, 0x2C2840);
+  for (int y = 140; y < 320; y += 22) back.hline(0, 255, y, 0x3A3258);  // hull seams
+  formShade(back, 6, 120, 1, false);
+  c.blit(back, 0, 0, true);
+  // Pipes: round, lit from the left, with collars; a gear turns behind them.
+  Canvas mid(256, 320);
+  gear(mid, 180, 90, 34, 10, 0x6A5A90, 0x2A2440);
+  for (int k = 0; k < 3; ++k) {
+    int x = 20 + k * 84, y0 = 40 + k * 20;
+    for (int i = 0; i < 26; ++i) {
+      uint32_t col = i < 4 ? 0x9A90C8 : i < 12 ? 0x6A6098 : i < 20 ? 0x4A4270 : 0x342E52;
+      for (int y = y0; y < 320; ++y) mid.set(x + i, y, col);
+    }
+    mid.rect(x - 4, y0, 34, 8, 0x7A70A8);
+    mid.hline(x - 4, x + 29, y0, 0xC0B8E8);
+    for (int y = y0 + 60; y < 320; y += 70) {
+      mid.rect(x - 2, y, 30, 6, 0x5A5084);
+      mid.hline(x - 2, x + 27, y, 0xA098D0);
+    }
   }
-  gear(c, 180, 90, 34, 10, 0x2C2840, 0x1C1828);
-  c.rect(0, 150, 256, 10, 0x2C2840);
-  for (int x = 4; x < 256; x += 16) c.rect(x, 153, 4, 4, 0xFF7020);
+  formShade(mid, 5, 140, 1, false);
+  c.blit(mid, 0, 0, true);
+  // The catwalk and its row of furnace lamps, each throwing light down.
+  c.rect(0, 150, 256, 10, 0x5A5080);
+  c.hline(0, 255, 150, 0x9A90C8);
+  c.hline(0, 255, 159, 0x2A2440);
+  for (int x = 0; x < 256; x += 8) c.vline(x, 160, 175, 0x3A3458);  // railing struts under it
+  for (int x = 4; x < 256; x += 16) {
+    c.rect(x, 153, 4, 4, 0xFF7020);
+    c.set(x + 1, 153, 0xFFE080);
+    for (int y = 160; y < 200; ++y)
+      for (int i = -6; i <= 9; ++i)
+        if (std::abs(i - 2) * 8 < (y - 158) * 2 && bayer4(x + i, y) * 6 < 200 - y) c.blendOver(x + i, y, 0xFF9040, 60);
+  }
+  // Steam curling from the pipe tops.
+  for (int k = 0; k < 3; ++k)
+    for (int p = 0; p < 4; ++p) c.disc(33 + k * 84 + p * 4.0f, 34 + k * 20 - p * 7.0f, 3 + p * 1.5f, mix(0x8A84B0, 0x5A5480, p * 60));
 }
 
 void cathedral(Canvas& c) {  // 1808: drawn tinted blue
@@ -306,10 +384,46 @@ void cathedral(Canvas& c) {  // 1808: drawn tinted blue
 void cosmicClockwork(Canvas& c) {  // 1809: the final stage
   skyGradient(c, 0, 480, 0x100828, 0x402060);
   stars(c, 1809, 700, 480);
-  gear(c, 200, 300, 150, 24, 0x3A2A60, 0x1A1030);
-  gear(c, 520, 120, 90, 16, 0x4A3470, 0x1A1030);
-  gear(c, 820, 340, 180, 28, 0x3A2A60, 0x1A1030);
-  gear(c, 700, 380, 60, 12, 0x5A4480, 0x201438);
+  // The vortex the night drains into: five dithered spiral arms winding in
+  // to a pale eye, warmer towards the centre.
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      float dx = x - 512.0f, dy = (y - 250.0f) * 1.6f;
+      float r = std::sqrt(dx * dx + dy * dy);
+      if (r < 4 || r > 520) continue;
+      float a = std::atan2(dy, dx) + std::log(r) * 2.2f;
+      float arm = 0.5f + 0.5f * std::cos(a * 5);
+      int t = static_cast<int>(arm * arm * 200 * (1 - r / 520)) - bayer4(x, y) * 6;
+      if (t <= 0) continue;
+      uint32_t tint = r < 120 ? mix(0xFFB070, 0xC070E0, static_cast<int>(r * 2)) : mix(0xC070E0, 0x6050C0, std::min(256, static_cast<int>(r - 120)));
+      c.set(x, y, mix(c.get(x, y), tint, std::min(170, t)));
+    }
+  for (int y = 230; y < 270; ++y)  // the eye
+    for (int x = 480; x < 544; ++x) {
+      float dx = (x - 512) / 30.0f, dy = (y - 250) / 18.0f;
+      float d = dx * dx + dy * dy;
+      if (d < 1 && (1 - d) * 16 > bayer4(x, y)) c.set(x, y, mix(0xFFE8C0, 0xFFFFFF, static_cast<int>((1 - d) * 256)));
+    }
+  stars(c, 1810, 120, 480);  // stars drawn in front of the swirl
+  Canvas g(1024, 480);
+  gear(g, 200, 300, 150, 24, 0x3A2A60, 0x1A1030);
+  gear(g, 520, 120, 90, 16, 0x4A3470, 0x1A1030);
+  gear(g, 820, 340, 180, 28, 0x3A2A60, 0x1A1030);
+  const float holes[3][3] = {{200, 300, 150}, {520, 120, 90}, {820, 340, 180}};  // the small wheel in front stays solid
+  for (const auto& h : holes) {  // open the wheels between their spokes so the swirl shows through
+    Canvas spokes(1024, 480);
+    for (int k = 0; k < 4; ++k) {
+      float a = k * 1.5708f + 0.4f;
+      spokes.thickLine(h[0], h[1], h[0] + h[2] * 0.75f * std::cos(a), h[1] + h[2] * 0.75f * std::sin(a), h[2] * 0.14f, 0x3A2A60);
+    }
+    spokes.disc(h[0], h[1], h[2] * 0.2f, 0x3A2A60);
+    g.carveEllipse(h[0], h[1], h[2] * 0.72f, h[2] * 0.72f);
+    for (size_t i = 0; i < g.px.size(); ++i)
+      if (spokes.px[i] != kKey && g.px[i] == kKey) g.px[i] = spokes.px[i];
+  }
+  gear(g, 700, 380, 60, 12, 0x5A4480, 0x201438);
+  formShade(g, 10, 150, 2);
+  c.blit(g, 0, 0, true);
   moonDisc(c, 520, 120, 40);
   for (int k = 0; k < 4; ++k) magicCircle(c, 120 + k * 260.0f, 420, 40, 0x9070D0, 0x5A4890);
 }
