@@ -5,8 +5,6 @@
 // them into the game folder, and the demo flow plays them to the goal.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,15 +19,14 @@
 #include "platform/kit.h"
 #include "stage/stagemap.h"
 #include "stage/stagetext.h"
+#include "replay_tool_runner.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
+using namespace runtool;
 
 namespace {
 
-const std::string kSource = TOVALINE_SOURCE_DIR;
-const std::string kRuns = kSource + "/content/runs/";
-const std::string kStages = kSource + "/content/stages/";
 
 // Stages 0-17, 20-37 and 40-57: the three difficulties.
 std::vector<int> gameStages() {
@@ -39,12 +36,6 @@ std::vector<int> gameStages() {
     return out;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string stageName(int stage) {
     char name[16];
@@ -52,14 +43,6 @@ std::string stageName(int stage) {
     return name;
 }
 
-// The line `tovaline-replay play` must print, from the run's .expect file.
-std::string expectLine(const std::string& name) {
-    std::istringstream lines(readFile(kRuns + name + ".expect"));
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.rfind("expect ", 0) == 0) return line.substr(7);
-    return "";
-}
 
 // A number of the outcome line, e.g. field(line, "clear_ms").
 int64_t outcomeField(const std::string& line, const std::string& key) {
@@ -98,34 +81,16 @@ bool runToCome(int stage) {
     return false;
 }
 
-struct ToolResult {
-    int status = -1;
-    std::string out;
-};
 
 class GoldenRunTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         if (runToCome(GetParam())) GTEST_SKIP() << "no golden run yet";
-        tool_ = std::string(TOVALINE_BINARY_DIR) + "/tools/tovaline-replay";
-        if (!fs::exists(tool_)) GTEST_SKIP() << "tovaline-replay not built";
-        ASSERT_TRUE(scratch_.ok());
-        fs::create_directories(scratch_.file("game"));
+        if (!runner_.built()) GTEST_SKIP() << "tovaline-replay not built";
+        ASSERT_TRUE(runner_.ready());
     }
-    ToolResult run(const std::string& args) {
-        ToolResult r;
-        const std::string command = tool_ + " " + args + " --game-dir " + scratch_.file("game") + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-        const int status = pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
-    }
-    std::string tool_;
-    ScratchDir scratch_;
+    Result run(const std::string& args) { return runner_.run(args); }
+    Runner runner_;
 };
 
 TEST(GoldenRuns, OnlyTheRunsStillToComeAreMissing) {
@@ -138,7 +103,7 @@ TEST_P(GoldenRunTest, ClearsInTheStoredTimeUnderTheQualifyingTime) {
     const std::string name = stageName(stage);
     const std::string expect = expectLine(name);
     ASSERT_FALSE(expect.empty()) << "no golden run for " << name;
-    const ToolResult r = run("play " + kRuns + name + ".rpy --stage-file " + kStages + name + ".txt");
+    const Result r = run("play " + kRuns + name + ".rpy --stage-file " + kStages + name + ".txt");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, expect + "\n");
     EXPECT_EQ(outcomeField(expect, "stage"), stage);
@@ -151,8 +116,8 @@ TEST_P(GoldenRunTest, ClearsInTheStoredTimeUnderTheQualifyingTime) {
 
 TEST_P(GoldenRunTest, ScriptRecordsTheSameReplay) {
     const std::string name = stageName(GetParam());
-    const std::string out = scratch_.file(name + ".rpy");
-    const ToolResult r = run("record --stage " + std::to_string(GetParam()) + " --input " + kRuns + name +
+    const std::string out = runner_.file(name + ".rpy");
+    const Result r = run("record --stage " + std::to_string(GetParam()) + " --input " + kRuns + name +
                              ".txt --out " + out + " --stage-file " + kStages + name + ".txt");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, expectLine(name) + "\n");

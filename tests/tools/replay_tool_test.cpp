@@ -2,68 +2,26 @@
 // record and render on the golden runs of content/runs, and its refusals.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
+#include "replay_tool_runner.h"
 
 namespace fs = std::filesystem;
+using namespace runtool;
 
 namespace {
-
-const std::string kSource = TOVALINE_SOURCE_DIR;
-const std::string kRuns = kSource + "/content/runs/";
-const std::string kStages = kSource + "/content/stages/";
-
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string expectLine(const std::string& name) {
-    std::istringstream lines(readFile(kRuns + name + ".expect"));
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.rfind("expect ", 0) == 0) return line.substr(7);
-    return "";
-}
 
 class ReplayToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tool_ = std::string(TOVALINE_BINARY_DIR) + "/tools/tovaline-replay";
-        if (!fs::exists(tool_)) GTEST_SKIP() << "tovaline-replay not built";
-        ASSERT_TRUE(scratch_.ok());
-        fs::create_directories(scratch_.file("game"));
+        if (!runner_.built()) GTEST_SKIP() << "tovaline-replay not built";
+        ASSERT_TRUE(runner_.ready());
     }
-    // Runs the tool on the scratch game folder; stderr is dropped.
-    Result run(const std::string& args) {
-        Result r;
-        const std::string command = tool_ + " " + args + " --game-dir " + scratch_.file("game") + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-        const int status = pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
-    }
-    std::string tool_;
-    ScratchDir scratch_;
+    Result run(const std::string& args) { return runner_.run(args); }
+    Runner runner_;
 };
 
 TEST_F(ReplayToolTest, PlayPrintsTheStoredOutcomeOfEveryGoldenRun) {
@@ -79,14 +37,14 @@ TEST_F(ReplayToolTest, PlayPrintsTheStoredOutcomeOfEveryGoldenRun) {
         EXPECT_EQ(r.status, 0) << c.name;
         EXPECT_EQ(r.out, expectLine(c.name) + "\n") << c.name;
     }
-    EXPECT_FALSE(fs::exists(scratch_.file("game/qkconfig.cfg"))) << "the configuration file is left alone";
+    EXPECT_FALSE(fs::exists(runner_.file("game/qkconfig.cfg"))) << "the configuration file is left alone";
 }
 
 TEST_F(ReplayToolTest, PlayFailsWhenTheClearTimeDiffersFromTheStoredOne) {
     std::string bytes = readFile(kRuns + "test_course.rpy");
     bytes[4] = static_cast<char>(bytes[4] + 1);  // word 1: the stored time
-    std::ofstream(scratch_.file("tampered.rpy"), std::ios::binary) << bytes;
-    Result r = run("play " + scratch_.file("tampered.rpy") + " --stage-file " + kStages + "test_run_course.txt");
+    std::ofstream(runner_.file("tampered.rpy"), std::ios::binary) << bytes;
+    Result r = run("play " + runner_.file("tampered.rpy") + " --stage-file " + kStages + "test_run_course.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("result=3 clear_ms=11382 stored_ms=11383"), std::string::npos) << r.out;
 }
@@ -113,7 +71,7 @@ TEST_F(ReplayToolTest, TraceWritesOneLinePerFrameEndingOnTheFinalChecksum) {
 }
 
 TEST_F(ReplayToolTest, RecordFromTheScriptWritesTheGoldenFile) {
-    const std::string out = scratch_.file("course.rpy");
+    const std::string out = runner_.file("course.rpy");
     Result r = run("record --stage 1 --input " + kRuns + "test_course.txt --out " + out + " --stage-file " + kStages +
                    "test_run_course.txt");
     ASSERT_EQ(r.status, 0);
@@ -122,9 +80,9 @@ TEST_F(ReplayToolTest, RecordFromTheScriptWritesTheGoldenFile) {
 }
 
 TEST_F(ReplayToolTest, RecordThatDoesNotClearWritesNothing) {
-    std::ofstream(scratch_.file("idle.txt")) << "# stand still, then quit\n60\n1 PAUSE\n";
-    const std::string out = scratch_.file("idle.rpy");
-    Result r = run("record --stage 1 --input " + scratch_.file("idle.txt") + " --out " + out + " --stage-file " +
+    std::ofstream(runner_.file("idle.txt")) << "# stand still, then quit\n60\n1 PAUSE\n";
+    const std::string out = runner_.file("idle.rpy");
+    Result r = run("record --stage 1 --input " + runner_.file("idle.txt") + " --out " + out + " --stage-file " +
                    kStages + "test_run_course.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("result=-1"), std::string::npos);
@@ -132,7 +90,7 @@ TEST_F(ReplayToolTest, RecordThatDoesNotClearWritesNothing) {
 }
 
 TEST_F(ReplayToolTest, RenderWritesTheChosenFramesAsPictures) {
-    const std::string dir = scratch_.file("frames");
+    const std::string dir = runner_.file("frames");
     Result r = run("render " + kRuns + "test_flames.rpy --frames 40-42 --out " + dir + " --stage-file " + kStages +
                    "test_run_flames.txt");
     ASSERT_EQ(r.status, 0);
@@ -148,21 +106,21 @@ TEST_F(ReplayToolTest, RenderWritesTheChosenFramesAsPictures) {
 }
 
 TEST_F(ReplayToolTest, BadUseIsRefusedWithStatusTwo) {
-    std::ofstream(scratch_.file("bad.txt")) << "10 RIGHT+FLY\n";
+    std::ofstream(runner_.file("bad.txt")) << "10 RIGHT+FLY\n";
     std::vector<int32_t> words(20, 0);
     words[0] = 77;  // no such stage
-    std::ofstream(scratch_.file("stage77.rpy"), std::ios::binary)
+    std::ofstream(runner_.file("stage77.rpy"), std::ios::binary)
         .write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(words.size() * 4));
     const std::string cases[] = {
         "",
         "fly",
         "play",
-        "play " + scratch_.file("missing.rpy"),
-        "play " + scratch_.file("stage77.rpy"),
+        "play " + runner_.file("missing.rpy"),
+        "play " + runner_.file("stage77.rpy"),
         "record --input x --out y",
         "record --stage 60 --input x --out y",
-        "record --stage 1 --input " + scratch_.file("bad.txt") + " --out " + scratch_.file("y.rpy"),
-        "render " + kRuns + "test_flames.rpy --frames 9-3 --out " + scratch_.file("f"),
+        "record --stage 1 --input " + runner_.file("bad.txt") + " --out " + runner_.file("y.rpy"),
+        "render " + kRuns + "test_flames.rpy --frames 9-3 --out " + runner_.file("f"),
         "play " + kRuns + "test_flames.rpy --bogus",
     };
     for (const std::string& args : cases) EXPECT_EQ(run(args).status, 2) << args;
