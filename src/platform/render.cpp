@@ -81,16 +81,18 @@ inline uint32_t blendPlain(const Blend& b, uint32_t d, uint32_t s) {
 }
 
 // Which loop a draw uses: a plain select (mode none, colour-keyed picture,
-// plain brightness), the alpha mix, additive or subtractive.
-enum Kind { kSelect, kMix, kAdd, kSub };
+// plain brightness), a select through the brightness (a colour-keyed
+// picture at full strength, tinted), the alpha mix, additive or subtractive.
+enum Kind { kSelect, kShade, kMix, kAdd, kSub };
 
 Kind kindOf(const Blend& b, bool partialAlpha) {
     if (b.mode == 2) return kAdd;
     if (b.mode == 3) return kSub;
-    // An alpha blend at full strength in plain brightness gives each
-    // colour-keyed pixel exactly as it is: the select does the same work
-    // far quicker (most of the map and sprites are drawn so).
-    if ((b.mode == 0 || (b.mode == 1 && b.k == 255)) && !b.bright && !partialAlpha) return kSelect;
+    // An alpha blend at full strength gives each colour-keyed pixel exactly
+    // as the brightness makes it, with nothing of the screen below: the
+    // selects do the same work far quicker (most of the map, the sprites and
+    // the tinted backdrops are drawn so).
+    if ((b.mode == 0 || (b.mode == 1 && b.k == 255)) && !partialAlpha) return b.bright ? kShade : kSelect;
     return kMix;
 }
 
@@ -273,6 +275,11 @@ inline __m128i blendWide(__m128i d, __m128i s, const Wide& w) {
         return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, _mm_and_si128(s, w.colourBits)));
     }
     __m128i sLo = _mm_unpacklo_epi8(s, w.zero), sHi = _mm_unpackhi_epi8(s, w.zero);
+    if (K == kShade) {
+        __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(s, w.alphaBits), w.zero);
+        __m128i c = _mm_packus_epi16(mul8x(sLo, w.bright, w), mul8x(sHi, w.bright, w));
+        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, c));
+    }
     if (K == kMix) {
         __m128i aLo, aHi;
         weights<Partial>(s, sLo, sHi, w, &aLo, &aHi);
@@ -350,6 +357,7 @@ using CopyRowFn = void (*)(uint32_t*, const uint32_t*, int, bool, const Blend&, 
 CopyRowFn pickCopy(Kind k, bool partial) {
     switch (k) {
         case kSelect: return copyRowWide<kSelect, false>;
+        case kShade: return copyRowWide<kShade, false>;
         case kMix: return partial ? copyRowWide<kMix, true> : copyRowWide<kMix, false>;
         case kAdd: return partial ? copyRowWide<kAdd, true> : copyRowWide<kAdd, false>;
         default: return partial ? copyRowWide<kSub, true> : copyRowWide<kSub, false>;
@@ -361,6 +369,7 @@ using TurnedFn = void (*)(const Turn&, const Blend&, const Wide&);
 TurnedFn pickTurned(Kind k, bool partial) {
     switch (k) {
         case kSelect: return turnedWide<kSelect, false>;
+        case kShade: return turnedWide<kShade, false>;
         case kMix: return partial ? turnedWide<kMix, true> : turnedWide<kMix, false>;
         case kAdd: return partial ? turnedWide<kAdd, true> : turnedWide<kAdd, false>;
         default: return partial ? turnedWide<kSub, true> : turnedWide<kSub, false>;

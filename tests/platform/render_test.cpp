@@ -493,6 +493,19 @@ TEST_F(RenderTest, FramesMatchTheirPinnedHashes) {
              });
          },
          0x6a0976dcd6dfffbcull},
+        {"alpha blend at full strength, tinted, straight and turned",
+         [] {
+             grid(40, [](int x, int y, int k) {
+                 setBlend(1, 255);
+                 setBright(255 - k * 3, 90 + k, 40 + k * 2);
+                 if (k % 2 == 0) {
+                     drawImage(x, y, kPattern20 | (k % 4 == 0 ? kMirror : 0));
+                 } else {
+                     drawImageRotated(x, y, 0.75f + (k % 5) * 0.3f, k * 0.2f, kPattern16);
+                 }
+             });
+         },
+         0xdd6f8a981e96e81dull},
         {"rotated",
          [] { grid(48, [](int x, int y, int k) { drawImageRotated(x, y, 1.0f, k * kPi / 37, kPattern20); }); },
          0x97116f4ce53f76e9ull},
