@@ -1,5 +1,5 @@
 // Dialogue portraits (26, 28, 29), the form title card (27) and the
-// pictures no screen shows (1810, 1819-1821).
+// "THE END" banner (1821); the other closing pictures are scenery.
 #include <algorithm>
 #include <cmath>
 
@@ -298,45 +298,6 @@ void knightCard(Canvas& c) {  // 27: the final boss as a tall figure
   c.outline(pal::ink);
 }
 
-void endingPicture(Canvas& c) {  // 1810: dawn over the highway, two figures
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      int t = y * 256 / 480;
-      uint32_t col = y < 260 ? mix(0x403878, 0xF0A070, t * 2) : mix(0x3A2C48, 0x1A1424, (y - 260) * 2);
-      if ((t % 16) > bayer4(x, y) * 2 + 8 && y < 260) col = mix(col, 0xF0B080, 30);
-      c.set(x, y, col);
-    }
-  c.disc(320, 260, 60, 0xFFE0A0);
-  for (int x = 0; x < 640; ++x) for (int y = 250; y < 262; ++y) if (valueNoise(18, x, 0, 32) / 16 + 250 < y) c.set(x, y, 0x5A4060);
-  c.polygon({{240, 480}, {400, 480}, {330, 262}, {310, 262}}, 0x5A4A64);
-  Pose a; a.w = 640; a.h = 480; a.ox = 300; a.foot = 420; a.bArm1 = -8; a.bArm2 = 10; a.fArm1 = 6; a.fArm2 = 20; a.scale = 1.6f;
-  Pose b = a; b.ox = 340; b.costume = "knight"; b.whip = 0;
-  Canvas figs(640, 480);
-  drawFigure(figs, b);
-  drawFigure(figs, a);
-  for (auto& v : figs.px) if (v != kKey) v = safe(mix(v, 0x201828, 150));
-  c.blit(figs, 0, 0, true);
-}
-
-void moonPicture(Canvas& c) {  // 1819
-  for (int y = 0; y < 384; ++y)
-    for (int x = 0; x < 384; ++x) {
-      float dx = x - 192.0f, dy = y - 192.0f;
-      float d = std::sqrt(dx * dx + dy * dy);
-      if (d < 120) c.set(x, y, mix(0xE8ECFF, 0xB8C0E8, static_cast<int>(d)));
-      else if (d < 190 && bayer4(x, y) * 12 < 190 - d) c.set(x, y, 0x8090D0);
-    }
-  for (int k = 0; k < 3; ++k) c.ellipse(140 + k * 60.0f, 300 - k * 30.0f, 90, 18, 0x4A4C80);
-}
-
-void towerPicture(Canvas& c) {  // 1820: the Moongate tower
-  c.polygon({{120, 640}, {140, 120}, {192, 20}, {244, 120}, {264, 640}}, 0x3A2C58);
-  c.polygon({{192, 20}, {244, 120}, {264, 640}, {200, 640}}, 0x2A2040);
-  for (int y = 160; y < 620; y += 60) { c.rect(180, y, 24, 36, 0xFFC060); c.ellipse(192, y, 12, 10, 0xFFC060); }
-  c.disc(192, 90, 26, 0xE8ECFF);
-  c.outline(pal::ink);
-}
-
 void endBanner(Canvas& c) {  // 1821
   std::string font = findFontFile("IPAGothic");
   Coverage cov;
@@ -352,9 +313,6 @@ Paint paintPortrait(const ImageEntry& e, Canvas& c, const ArtContext&) {
     case 27: knightCard(c); break;
     case 28: knightPortrait(c); break;
     case 29: machineHeart(c); break;
-    case 1810: endingPicture(c); break;
-    case 1819: moonPicture(c); break;
-    case 1820: towerPicture(c); break;
     case 1821: endBanner(c); break;
     default: return Paint::Unhandled;
   }

@@ -1,8 +1,11 @@
 // Big pictures: stage backdrops, menu and title pictures, the logo, the
 // loading screen and the area titles of the intro sweep.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "art.h"
+#include "figure.h"
 #include "palette.h"
 #include "text_render.h"
 
@@ -166,20 +169,6 @@ void gear(Canvas& c, float cx, float cy, float r, int teeth, uint32_t col, uint3
 
 // ---- Individual pictures ----------------------------------------------------
 
-void farRuinsSky(Canvas& c) {  // 1806: drawn darkened, so painted bright
-  skyGradient(c, 0, 480, 0x283080, 0x8A70C0);
-  stars(c, 1806, 500, 320);
-  moonDisc(c, 780, 110, 46);
-  ridge(c, 3, 330, 120, 256, 0x403878, 0x7068B0);
-  skyline(c, 17, 520, 760, 350, 0x2C2458, 0xFFC060, false);
-  ridge(c, 5, 400, 60, 128, 0x201C48, 0x403C78);
-  for (int y = 400; y < 480; ++y)  // thin bands of ground mist
-    for (int x = 0; x < c.w; ++x) {
-      int band = valueNoise(8, x, y * 6, 64, 16) - (y - 400);
-      if (band > 150 && bayer4(x, y) < (band - 150) / 8) c.set(x, y, 0x5A54A0);
-    }
-}
-
 void ruinsStrip(Canvas& c) {  // 1792: tiles every 128
   // Far layer: a broken curtain wall, one window still lit by a torch.
   Canvas far(128, 256);
@@ -241,74 +230,6 @@ void ruinsStrip(Canvas& c) {  // 1792: tiles every 128
     }
 }
 
-void catacombStrip(Canvas& c) {  // 1795: underground, top of the screen
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 128; ++x) {
-      int row = y / 24, off = (row % 2) * 32, bx = (x + off) % 64, by = y % 24;
-      uint32_t col = (bx == 0 || by == 0) ? 0x0C0A16 : mix(0x2A2236, 0x3C3248, valueNoise(95, x, y, 8, 16) / 2);
-      int fade = y * 256 / 256;  // darken towards the bottom
-      if (fade / 16 > bayer4(x, y) + 6) col = mix(col, 0x000000, std::min(256, (fade - 96) * 2));
-      c.set(x, y, col);
-    }
-  for (int k = 0; k < 2; ++k) {  // skull niches
-    int nx = 20 + k * 64, ny = 40 + k * 60;
-    c.rect(nx, ny, 24, 20, 0x08060C);
-    c.ellipse(nx + 12, ny, 12, 8, 0x08060C);
-    c.ellipse(nx + 12, ny + 10, 6, 6, 0x8C8478);
-    c.set(nx + 9, ny + 10, 0x08060C); c.set(nx + 15, ny + 10, 0x08060C);
-  }
-  for (int x = 5; x < 128; x += 23) {  // roots
-    float len = 30 + (x * 7) % 40;
-    c.thickLine(x, 0, x + 4, len, 2, 0x1A140C);
-  }
-}
-
-void snowWall(Canvas& c) {  // 1793: tiles 128 x 256 both ways
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 128; ++x) {
-      int row = y / 32, off = (row % 2) * 32, bx = (x + off) % 64, by = y % 32;
-      int n = valueNoise(93, x, y, 16, 8) / 4 + valueNoise(94, x, y, 4, 32) / 8;
-      uint32_t col = mix(0x1C2C5C, 0x3A5488, n);
-      if (bx == 0 || by == 0) col = 0x101838;
-      else if (by == 1 || bx == 1) col = mix(col, 0x8CA8E0, 120);
-      c.set(x, y, col);
-    }
-  for (int x = 0; x < 128; ++x)  // frost on the upper edges of each row
-    for (int r = 0; r < 8; ++r) {
-      int y = r * 32 + 1;
-      if (valueNoise(97, x, r, 6, 22) > 140) { c.set(x, y, 0xD8E8FF); c.set(x, y + 1, 0xA0B8E8); }
-    }
-  Rng rng(1793);
-  for (int i = 0; i < 12; ++i) {  // ice crystals glinting
-    int x = rng.range(128), y = rng.range(256);
-    c.set(x, y, 0xE8F4FF); c.set(x + 1, y, 0x80A0D8); c.set(x, y + 1, 0x80A0D8);
-  }
-}
-
-void fortressSky(Canvas& c) {  // 1807: scrolls 1:1 vertically with the camera
-  skyGradient(c, 0, 480, 0x301858, 0xC06040);
-  stars(c, 1807, 300, 260);
-  moonDisc(c, 300, 120, 60);
-  // The fortress: blocky towers with glowing furnaces.
-  Rng rng(33);
-  for (int x = 0; x < 1024;) {
-    int w = 40 + rng.range(60), h = 120 + rng.range(200);
-    c.rect(x, 480 - h, w, h, 0x281C38);
-    c.rect(x + 4, 480 - h - 10, w - 8, 10, 0x281C38);
-    for (int k = 0; k < 3 + rng.range(4); ++k) {
-      int wx = x + 6 + rng.range(std::max(1, w - 14)), wy = 480 - h + 16 + rng.range(std::max(1, h - 40));
-      c.rect(wx, wy, 6, 3, 0xFF8030);
-      c.hline(wx, wx + 5, wy, 0xFFD080);
-    }
-    if (rng.range(2)) {  // chimney with smoke
-      int cx = x + w / 2;
-      c.rect(cx - 4, 480 - h - 40, 8, 40, 0x281C38);
-      for (int k = 0; k < 6; ++k) c.disc(cx + k * 6, 480 - h - 48 - k * 10, 6 + k, 0x504060);
-    }
-    x += w + rng.range(20);
-  }
-}
-
 void fortressStrip(Canvas& c) {  // 1794: tiles every 256; drawn at a third of its brightness, so painted bright
   // Back: a jagged wall of machine halls.
   Canvas back(256, 320);
@@ -355,30 +276,396 @@ void fortressStrip(Canvas& c) {  // 1794: tiles every 256; drawn at a third of i
     for (int p = 0; p < 4; ++p) c.disc(33 + k * 84 + p * 4.0f, 34 + k * 20 - p * 7.0f, 3 + p * 1.5f, mix(0x8A84B0, 0x5A5480, p * 60));
 }
 
-void cathedral(Canvas& c) {  // 1808: drawn tinted blue
-  skyGradient(c, 0, 480, 0x101020, 0x403860);
-  for (int k = 0; k < 8; ++k) {  // rows of pillars and tall windows
-    int x = k * 128;
-    for (int y = 40; y < 420; ++y)
-      for (int i = 36; i < 92; ++i) {
-        float dx = (i - 64) / 28.0f, dy = (y - 130) / 90.0f;
-        if (y < 130 && dx * dx + dy * dy > 1) continue;
-        bool lead = (i % 14 == 8) || (y % 40 == 0);
-        c.set(x + i, y, lead ? 0x201830 : mix(0x8090D0, 0xE0E8FF, (valueNoise(k, i, y, 10) + y / 2) / 2));
+// A pointed (two-centred) arch: inside when (x, y) is under the arch of
+// half-width hw whose springing line is at sy, in a column of depth down to y1.
+bool inPointedArch(float x, float y, float cx, float sy, float hw, float y1) {
+  if (y > y1 || std::fabs(x - cx) > hw) return false;
+  if (y >= sy) return true;
+  float ox = x < cx ? cx + hw * 0.6f : cx - hw * 0.6f, r = hw * 1.6f;
+  return (x - ox) * (x - ox) + (y - sy) * (y - sy) <= r * r;
+}
+
+// Distance from a to b along a strip that repeats every `period` pixels.
+float wrapDist(float a, float b, int period) {
+  float d = std::fmod(std::fabs(a - b), static_cast<float>(period));
+  return std::min(d, period - d);
+}
+
+// A dithered glow of colour `col` around (cx, cy), strongest `peak`/256 at
+// the centre, fading to nothing at radius r; `period` > 0 wraps it
+// horizontally so strips stay seamless.
+void glow(Canvas& c, float cx, float cy, float r, uint32_t col, int peak, int period = 0) {
+  for (int y = static_cast<int>(cy - r); y <= cy + r; ++y)
+    for (int x = period ? 0 : static_cast<int>(cx - r); x <= (period ? c.w - 1 : cx + r); ++x) {
+      float dx = period ? wrapDist(x + 0.5f, cx, period) : x + 0.5f - cx, dy = y + 0.5f - cy;
+      float d = std::sqrt(dx * dx + dy * dy) / r;
+      if (d >= 1) continue;
+      int t = static_cast<int>((1 - d) * (1 - d) * peak);
+      if (t > bayer4(x, y) * 4) c.blendOver(x, y, col, t);
+    }
+}
+
+void skull(Canvas& c, float x, float y, uint32_t bone, uint32_t dark) {
+  c.ellipse(x, y, 3.6f, 3.2f, bone);
+  c.rect(static_cast<int>(x) - 2, static_cast<int>(y) + 2, 4, 2, bone);
+  c.set(static_cast<int>(x) + 2, static_cast<int>(y) + 1, shade(bone, 170));
+  c.set(static_cast<int>(x) + 1, static_cast<int>(y) + 3, shade(bone, 170));
+  c.set(static_cast<int>(x) - 2, static_cast<int>(y), dark);
+  c.set(static_cast<int>(x) - 1, static_cast<int>(y), dark);
+  c.set(static_cast<int>(x) + 1, static_cast<int>(y), dark);
+  c.set(static_cast<int>(x) + 2, static_cast<int>(y), dark);
+  c.set(static_cast<int>(x), static_cast<int>(y) + 2, dark);
+  c.set(static_cast<int>(x) - 1, static_cast<int>(y) - 2, shade(bone, 300));
+}
+
+void catacombStrip(Canvas& c) {  // 1795: underground, drawn at 95/255 over black, so painted bright
+  // Dressed stone in uneven courses, each block its own shade, lit from the upper left.
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 128; ++x) {
+      int row = y / 20, by = y % 20;
+      int bw = row % 3 == 1 ? 64 : 32;
+      int gx = (x + row * 37) % 128, bx = gx % bw, id = gx / bw;
+      int tone = valueNoise(9501, row, id, 1);
+      int n = valueNoise(9502, x, y, 4, 32) / 3 + valueNoise(9503, x, y, 2, 64) / 6;
+      uint32_t col = mix(0x4E4462, 0x74668A, tone / 2 + n / 2);
+      if (bx == 0 || by == 0) col = 0x1A1424;
+      else if (by == 1 || bx == 1) col = mix(col, 0xA89CC0, 110);
+      else if (by == 19 || bx == bw - 1) col = mix(col, 0x2A2238, 120);
+      c.set(x, y, col);
+    }
+  // The ossuary niche: a pointed arch stacked with skulls and long bones.
+  const float ax = 52, top = 34, bottom = 168, halfW = 30;
+  for (int y = static_cast<int>(top); y < bottom; ++y)
+    for (int x = static_cast<int>(ax - halfW - 6); x <= ax + halfW + 6; ++x) {
+      float dx = std::fabs(x + 0.5f - ax);
+      // A pointed arch: two circles of radius 60 whose centres sit 30 px to either side.
+      float cxo = x + 0.5f < ax ? ax + 30 : ax - 30;
+      float ddx = x + 0.5f - cxo, ddy = y + 0.5f - (top + 56);
+      bool inArch = y >= top + 56 ? dx <= halfW : ddx * ddx + ddy * ddy <= 60.0f * 60.0f && dx <= halfW;
+      bool inRim = y >= top + 56 ? dx <= halfW + 6 : ddx * ddx + ddy * ddy <= 66.0f * 66.0f && dx <= halfW + 6;
+      if (inArch) c.set(x, y, mix(0x140E1E, 0x241A30, static_cast<int>((y - top) * 1.2f)));
+      else if (inRim) c.set(x, y, (x + y) % 9 == 0 ? 0x3A3050 : x < ax ? 0x9A8EB4 : 0x5E5278);
+    }
+  for (int k = 0; k < 6; ++k) {  // rows of skulls over rows of bones
+    float y = 86 + k * 14;
+    for (float x = ax - halfW + 4 + (k % 2) * 4; x <= ax + halfW - 4; x += 8) {
+      float dx = std::fabs(x - ax);
+      if (y < top + 56 && dx > halfW - 8) continue;
+      skull(c, x, y, mix(0xD8CCB0, 0x9A8E7C, k * 30), 0x120C18);
+    }
+    c.thickLine(ax - halfW + 2, y + 6, ax + halfW - 2, y + 6, 2.2f, mix(0xC4B89C, 0x8A7E6C, k * 30));
+    c.hline(static_cast<int>(ax - halfW + 2), static_cast<int>(ax + halfW - 2), static_cast<int>(y + 7), 0x3A2E3A);
+  }
+  for (int k = 0; k < 2; ++k)  // the sill
+    c.hline(static_cast<int>(ax - halfW - 8), static_cast<int>(ax + halfW + 8), static_cast<int>(bottom) + k, k ? 0x3A3050 : 0xB0A4C8);
+  // A torch in its sconce throws warm light over the stones around it.
+  const float tx = 108, ty = 82;
+  glow(c, tx, ty, 44, 0xFF9A48, 210, 128);
+  c.rect(static_cast<int>(tx) - 3, static_cast<int>(ty) + 6, 6, 3, 0x2A2030);
+  c.thickLine(tx, ty + 8, tx, ty + 20, 2, 0x2A2030);
+  c.thickLine(tx, ty + 20, tx + 6, ty + 26, 2, 0x2A2030);
+  c.rect(static_cast<int>(tx) - 2, static_cast<int>(ty) + 1, 4, 6, 0x5A3420);
+  c.polygon({{tx - 3, ty + 2}, {tx - 1, ty - 8}, {tx + 1, ty - 5}, {tx + 2, ty - 11}, {tx + 4, ty + 2}}, pal::fire1);
+  c.polygon({{tx - 1.5f, ty + 2}, {tx, ty - 4}, {tx + 2.5f, ty + 2}}, pal::fire3);
+  // Roots pushing through the vault.
+  Rng rng(1795);
+  for (int k = 0; k < 5; ++k) {
+    float x = 6 + k * 25 + rng.range(8), len = 14 + rng.range(30);
+    c.thickLine(x, 0, x + rng.range(7) - 3, len, 2, 0x2E2024);
+    c.thickLine(x + 1, 0, x + rng.range(5) - 2 + 1, len * 0.7f, 1, 0x5E4A44);
+  }
+  // Darkness swallows the lower half: a dithered fade ending in black.
+  for (int y = 120; y < 256; ++y)
+    for (int x = 0; x < 128; ++x) {
+      int t = (y - 120) * 256 * 8 / 120;
+      int lv = t / 256;
+      if ((t % 256) / 16 > bayer4(x, y)) ++lv;
+      c.set(x, y, mix(c.get(x, y), 0x000000, std::min(8, lv) * 32));
+    }
+}
+
+void snowWall(Canvas& c) {  // 1793: the frozen keep's wall; tiles 128 x 256 both ways
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 128; ++x) {
+      int row = y / 32, by = y % 32;
+      int gx = (x + (row * 24) % 64) % 128, bx = gx % 64, id = gx / 64;
+      int tone = valueNoise(9301, row, id, 1);
+      int n = valueNoise(9302, x, y, 8, 16) / 3 + valueNoise(9303, x, y, 2, 64) / 8;
+      uint32_t col = mix(0x1A2A56, 0x2A4272, tone / 3 + n / 2);
+      if (bx == 0 || by == 0) col = 0x111A3C;
+      else if (by == 1 || bx == 1) col = mix(col, 0x7C98D0, 80);
+      else if (by >= 30 || bx == 63) col = mix(col, 0x0E1636, 90);
+      // Sheets of old ice glaze the masonry, thickest where the noise says.
+      int glaze = valueNoise(9304, x + y / 3, y, 32, 4);
+      if (glaze > 140) {
+        col = mix(col, 0x3E6AA4, std::min(80, (glaze - 140) * 2));
+        if ((x * 2 + y) % 61 == 0 && glaze > 190) col = mix(col, 0x9CC0EC, 90);  // a glint along the glaze
       }
-    c.rect(x, 0, 24, 480, 0x2A2440);
-    c.rect(x + 104, 0, 24, 480, 0x2A2440);
-    c.vline(x + 2, 0, 479, 0x4A4468);
-    c.vline(x + 106, 0, 479, 0x4A4468);
+      c.set(x, y, col);
+    }
+  // Snow lodged on the block tops, heavier in places.
+  for (int r = 0; r < 8; ++r)
+    for (int x = 0; x < 128; ++x) {
+      int n = valueNoise(9305, x, r, 8, 16);
+      int depth = n > 150 ? 1 + (n - 150) / 40 : 0;
+      for (int d = 0; d < depth; ++d) c.set(x, r * 32 + 1 + d, d == 0 ? 0xC8D8F4 : 0x8AA2D8);
+    }
+  // A frozen cornice across the top of every storey, icicles hanging from it.
+  for (int x = 0; x < 128; ++x) {
+    for (int y = 0; y < 10; ++y) c.set(x, y, y == 0 ? 0xDCE8FF : y < 3 ? 0x9CB4E4 : y == 9 ? 0x0C1432 : mix(0x3A5488, 0x24386A, y * 28));
+    int len = 2 + valueNoise(9306, x, 0, 3, 43) / 22;
+    if (valueNoise(9307, x, 0, 5, 26) < 110) len = 1;
+    for (int y = 10; y < 10 + len; ++y) c.set(x, y, y == 10 + len - 1 ? 0x6C90C8 : (x % 3 == 0 ? 0xB8D4F4 : 0x5C84BC));
   }
-  for (int x = 0; x < 1024; ++x) {  // vaulted ceiling arches
-    float t = std::fabs(std::fmod(x, 128.0f) - 64) / 64;
-    int y = static_cast<int>(40 - 36 * std::sqrt(std::max(0.0f, 1 - t * t)));
-    for (int yy = 0; yy < y + 6; ++yy) c.set(x, yy, yy > y ? 0x4A4468 : 0x181428);
+  // An arrow slit deep in the wall, the snowy night showing through it.
+  for (int y = 120; y < 196; ++y)
+    for (int x = 80; x < 100; ++x) {
+      bool hole = inPointedArch(x + 0.5f, y + 0.5f, 90, 132, 5, 190), splay = inPointedArch(x + 0.5f, y + 0.5f, 90, 130, 9, 194);
+      if (hole) c.set(x, y, (valueNoise(9308, x, y, 1) > 236) ? 0xA8B8E8 : mix(0x0A0E26, 0x18204A, (y - 120) * 3));
+      else if (splay) c.set(x, y, x < 90 ? 0x4A68A4 : 0x16224A);
+    }
+  c.hline(80, 99, 194, 0xD8E6FF);
+  c.hline(80, 99, 195, 0x8AA2D8);
+  Rng rng(1793);
+  for (int i = 0; i < 14; ++i) {  // crystals glinting in the ice
+    int x = rng.range(128), y = 14 + rng.range(240);
+    c.set(x, y, 0xE8F4FF); c.set(x + 1, y, 0x6C8CC8); c.set(x, y + 1, 0x6C8CC8);
   }
-  c.rect(0, 420, 1024, 60, 0x1C1830);
-  for (int x = 0; x < 1024; x += 32) c.vline(x, 420, 479, 0x0C0A18);
-  c.hline(0, 1023, 420, 0x5A5480);
+}
+
+// Smoke or cloud: a noisy horizontal band, its underside lit by `under`.
+void cloudBand(Canvas& c, uint32_t seed, int y0, int y1, uint32_t body, uint32_t under, int density) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      int n = valueNoise(seed, x, y * 3, 48) / 2 + valueNoise(seed + 1, x, y * 2, 12) / 2;
+      int edge = std::min(y - y0, y1 - 1 - y) * 12;
+      int v = n + std::min(0, edge - 60) - (256 - density);
+      if (v <= bayer4(x, y) * 3) continue;
+      uint32_t col = mix(body, under, std::clamp((y - y0) * 256 / std::max(1, y1 - y0) - 60, 0, 200));
+      c.blendOver(x, y, col, std::min(200, v * 4));
+    }
+}
+
+void fortressSky(Canvas& c) {  // 1807: dusk over the machine fortress; scrolls 1:1 vertically with the camera
+  skyGradient(c, 0, 300, 0x0E0A26, 0x34184A);
+  skyGradient(c, 300, 480, 0x34184A, 0x7A3036);
+  stars(c, 1807, 220, 200);
+  moonDisc(c, 250, 96, 30);
+  cloudBand(c, 71, 70, 130, 0x3A2450, 0x6A3A50, 120);   // smoke drifting across the moon
+  cloudBand(c, 72, 200, 250, 0x40204A, 0x8A4040, 110);
+  // Searchlights sweeping the sky from two towers.
+  const float beams[2][3] = {{380, 300, 300}, {820, 280, 940}};  // foot x, foot y, x where the beam leaves the top
+  for (const auto& b : beams)
+    for (int y = 0; y < static_cast<int>(b[1]); ++y) {
+      float t = (b[1] - y) / b[1];
+      float cx = b[0] + (b[2] - b[0]) * t, half = 2 + t * 26;
+      for (int x = static_cast<int>(cx - half); x <= cx + half; ++x) {
+        int a = static_cast<int>((1 - std::fabs(x - cx) / half) * (1 - t * 0.7f) * 70);
+        if (a > bayer4(x, y) * 5) c.blendOver(x, y, 0xB0B8E8, a);
+      }
+    }
+  // Far halls in the haze.
+  Canvas far(1024, 480);
+  Rng rng(7);
+  for (int x = 0; x < 1024;) {
+    int w = 30 + rng.range(70), h = 60 + rng.range(90);
+    far.rect(x, 480 - h, w, h, 0x4A2A52);
+    if (rng.range(3) == 0) far.rect(x + w / 3, 480 - h - 30, 6, 30, 0x4A2A52);  // a stack
+    if (rng.range(2)) far.polygon({{x + 0.0f, 480.0f - h}, {x + w * 0.5f, 480.0f - h - 14}, {x + w + 0.0f, 480.0f - h}}, 0x4A2A52);
+    x += w + rng.range(8);
+  }
+  for (int y = 330; y < 480; ++y)  // a scatter of distant lit windows
+    for (int x = 0; x < 1024; ++x)
+      if (far.opaque(x, y) && (y * 7 + x / 3) % 41 == 0 && x % 9 < 3) far.set(x, y, 0xC0703C);
+  c.blit(far, 0, 0, true);
+  for (int y = 360; y < 480; ++y)  // furnace haze rising between the halls
+    for (int x = 0; x < 1024; ++x) {
+      int t = (y - 360) * 2 - valueNoise(73, x, y, 24) / 4;
+      if (t > bayer4(x, y) * 5) c.blendOver(x, y, 0xA04838, std::min(120, t));
+    }
+  // The fortress: keep, towers, gantries and a great wheel, black against the glow.
+  Canvas near(1024, 480);
+  const uint32_t iron = 0x1E1428;
+  const int towers[][3] = {{40, 50, 250}, {150, 40, 180}, {300, 90, 300}, {360, 36, 330}, {480, 60, 220}, {600, 110, 270},
+                           {730, 44, 350}, {800, 70, 240}, {900, 56, 300}, {975, 49, 200}};
+  for (const auto& t : towers) {
+    int x = t[0], w = t[1], h = t[2], top = 480 - h;
+    near.rect(x, top, w, h, iron);
+    near.rect(x - 3, top, w + 6, 6, iron);                              // parapet
+    for (int k = 0; k < w + 6; k += 8) near.rect(x - 3 + k, top - 5, 4, 5, iron);
+    for (int k = 0; k < 3; ++k) near.rect(x + 4 + k * (w - 8) / 3, top - 24 - k * 9, 5, 24 + k * 9, iron);  // stacks
+    for (int y = top + 20; y < 470; y += 26)                              // rows of furnace slits
+      for (int i = x + 6; i + 4 < x + w - 4; i += 12)
+        if (valueNoise(74, i, y, 1) < 120) { near.rect(i, y, 4, 2, 0xE0702C); near.hline(i, i + 3, y, 0xFFC070); }
+  }
+  for (int k = 0; k < 3; ++k) {  // gantry bridges between the towers
+    int y = 260 + k * 60, x0 = 80 + k * 300, x1 = x0 + 240;
+    near.rect(x0, y, x1 - x0, 5, iron);
+    for (int x = x0; x < x1; x += 10) near.line(x, y + 5, x + 10, y + 14, iron), near.line(x + 10, y + 5, x, y + 14, iron);
+    near.rect(x0, y + 14, x1 - x0, 2, iron);
+  }
+  near.thickLine(640, 480, 660, 170, 6, iron);  // a crane's jib over the works
+  near.thickLine(660, 170, 560, 190, 4, iron);
+  near.line(570, 190, 570, 240, iron);
+  near.rect(565, 240, 10, 8, iron);
+  gear(near, 330, 240, 58, 14, iron, 0x2E1E38);
+  c.blit(near, 0, 0, true);
+  for (int y = 0; y < 480; ++y)  // the glow catching the upper-left rims
+    for (int x = 1; x < 1024; ++x)
+      if (near.opaque(x, y) && (!near.opaque(x - 1, y) || !near.opaque(x, y - 1)) && near.get(x, y) == iron) c.set(x, y, 0x5A3450);
+  for (size_t k = 0; k < std::size(towers); k += 2) {  // smoke from some of the stacks, lit from below
+    const auto& t = towers[k];
+    float sx = t[0] + 6.0f, sy = 480.0f - t[2] - 30;
+    for (int y = static_cast<int>(sy) - 110; y < sy; ++y) {
+      float up = sy - y, cx = sx + up * 0.6f, r = 4 + up * 0.22f;
+      for (int x = static_cast<int>(cx - r); x <= cx + r; ++x) {
+        int n = valueNoise(75 + static_cast<uint32_t>(k), x - static_cast<int>(up * 0.6f), y, 9);
+        int a = static_cast<int>((1 - std::fabs(x - cx) / r) * (1 - up / 110) * 300) + n / 2 - 90;
+        if (a > bayer4(x, y) * 6) c.blendOver(x, y, mix(0x7A4450, 0x40304E, static_cast<int>(up * 3)), std::min(150, a));
+      }
+    }
+  }
+}
+
+// Stained glass in a lancet: panes of blue, violet and pale moonlit glass,
+// a few warm ones, held by lead.
+uint32_t glassAt(int x, int y, uint32_t seed) {
+  int px = x / 7, py = y / 9;
+  if (x % 7 == 0 || y % 9 == 0) return 0x282038;
+  int h = valueNoise(seed, px, py, 1);
+  uint32_t base = h < 90 ? 0x5A78D8 : h < 160 ? 0x9A7AD8 : h < 235 ? 0xB8CCF4 : 0xF0B060;
+  return mix(base, 0xFFFFFF, valueNoise(seed + 1, x, y, 5) / 5);
+}
+
+void cathedral(Canvas& c) {  // 1808: the drowned chapel, drawn tinted blue, so painted bright
+  // The far wall: courses of stone fading up into the dark of the vault.
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      int by = y % 16, bx = (x + (y / 16) * 13) % 40;
+      uint32_t col = mix(0x3C3454, 0x5A5274, valueNoise(8081, x, y, 6) / 2 + valueNoise(8082, y / 16, (x + (y / 16) * 13) / 40, 1) / 3);
+      if (by == 0 || bx == 0) col = 0x2A2440;
+      c.set(x, y, mix(col, 0x100C1C, std::max(0, 200 - y) * 5 / 4));
+    }
+  // Lancet windows in pairs under pointed hoods, a rose window in the middle.
+  const float lancets[] = {110, 290, 734, 914};
+  for (float wx : lancets)
+    for (int y = 60; y < 370; ++y)
+      for (int x = static_cast<int>(wx - 44); x <= wx + 44; ++x) {
+        if (inPointedArch(x + 0.5f, y + 0.5f, wx, 130, 44, 370) && !inPointedArch(x + 0.5f, y + 0.5f, wx, 134, 38, 366)) {
+          c.set(x, y, x < wx ? 0x8A82AC : 0x4A4266);  // the moulding
+          continue;
+        }
+        for (float side : {-18.0f, 18.0f})
+          if (inPointedArch(x + 0.5f, y + 0.5f, wx + side, 150, 14, 360)) c.set(x, y, glassAt(x, y, static_cast<uint32_t>(wx + side)));
+        float dy = y - 112.0f, dx = x - wx;
+        if (dx * dx + dy * dy < 100) c.set(x, y, glassAt(x + 3, y + 4, 808));  // the oculus above the pair
+        if (dx * dx + dy * dy < 100 && dx * dx + dy * dy > 64) c.set(x, y, 0x282038);
+      }
+  const float rx = 512, ry = 150, rr = 74;
+  for (int y = static_cast<int>(ry - rr - 8); y <= ry + rr + 8; ++y)
+    for (int x = static_cast<int>(rx - rr - 8); x <= rx + rr + 8; ++x) {
+      float dx = x + 0.5f - rx, dy = y + 0.5f - ry, d = std::sqrt(dx * dx + dy * dy);
+      if (d > rr + 8) continue;
+      if (d > rr) { c.set(x, y, dx + dy < 0 ? 0x8A82AC : 0x4A4266); continue; }
+      float a = std::atan2(dy, dx);
+      float petal = std::fabs(std::sin(a * 6));  // twelve petals of tracery
+      bool lead = std::fabs(d - rr * 0.38f) < 1.5f || std::fabs(d - rr * 0.72f) < 1.5f || (d > rr * 0.38f && petal < 0.08f) ||
+                  (d > rr * 0.72f && std::fabs(std::sin(a * 12)) < 0.1f);
+      uint32_t glass = d < rr * 0.38f ? mix(0xF0C070, 0xB8CCF4, static_cast<int>(d * 8)) : d < rr * 0.72f ? glassAt(x, y, 5120) : glassAt(x + 2, y, 5121);
+      c.set(x, y, lead ? 0x282038 : glass);
+    }
+  // Moonlight falling through the glass in slanting shafts.
+  for (float wx : {110.0f, 290.0f, 512.0f, 734.0f, 914.0f})
+    for (int y = 150; y < 480; ++y) {
+      float cx = wx + (y - 150) * 0.45f, half = 30 + (y - 150) * 0.08f;
+      for (int x = static_cast<int>(cx - half); x <= cx + half; ++x) {
+        int a = static_cast<int>((1 - std::fabs(x - cx) / half) * 56);
+        if (a > bayer4(x, y) * 4 + 4) c.blendOver(x, y, 0xC8D4FF, a);
+      }
+    }
+  // Clustered piers between the bays and the ribs of the vault springing from them.
+  const float piers[] = {0, 200, 400, 624, 824, 1024};
+  for (size_t k = 0; k + 1 < std::size(piers); ++k) {  // ribs: a pointed arch from pier to pier
+    float a = piers[k], b = piers[k + 1], m = (a + b) / 2, hw = (b - a) / 2;
+    for (int x = static_cast<int>(a); x < b; ++x)
+      for (int y = 0; y < 60; ++y) {
+        bool outer = inPointedArch(x + 0.5f, y + 0.5f, m, 50, hw, 480), inner = inPointedArch(x + 0.5f, y + 0.5f, m, 54, hw - 8, 480);
+        if (!outer) c.set(x, y, 0x0E0A18);
+        else if (!inner) c.set(x, y, y < 30 ? 0x5A5278 : 0x3A3252);
+      }
+  }
+  for (float px : piers) {
+    int x0 = static_cast<int>(px) - 22;
+    for (int x = x0; x < x0 + 44; ++x) {
+      int i = x - x0;
+      int shaft = i < 10 ? i : i < 34 ? (i - 10) % 12 : 34 + (i - 34);
+      uint32_t col = shaft < 2 ? 0x7A72A0 : shaft < 6 ? 0x4A4268 : 0x2C2644;
+      if (i >= 10 && i < 34) col = (i - 10) % 12 < 3 ? 0x6A6290 : (i - 10) % 12 < 8 ? 0x3E3660 : 0x2A2442;
+      for (int y = 40; y < 480; ++y) c.set(x, y, col);
+    }
+    c.rect(x0 - 4, 40, 52, 10, 0x3E3660);  // capital
+    c.hline(x0 - 4, x0 + 47, 40, 0x8A82AC);
+  }
+  // Candles on tall stands, their flames reflected below.
+  for (float cx : {188.0f, 412.0f, 612.0f, 836.0f}) {
+    c.thickLine(cx, 360, cx, 420, 2, 0x2A2238);
+    c.rect(static_cast<int>(cx) - 8, 356, 17, 3, 0x3A2E44);
+    for (int k = -1; k <= 1; ++k) {
+      c.rect(static_cast<int>(cx) + k * 6 - 1, 346, 3, 10, 0xE8E0D0);
+      c.set(static_cast<int>(cx) + k * 6, 343, pal::fire3);
+      c.set(static_cast<int>(cx) + k * 6, 344, pal::fire2);
+      c.set(static_cast<int>(cx) + k * 6, 345, pal::fire2);
+    }
+    glow(c, cx, 344, 36, 0xFFB060, 90);
+  }
+  // The nave is flooded: dark water mirroring the windows, broken by ripples.
+  const int water = 420;
+  Canvas above = c;
+  for (int y = water; y < 480; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      int wob = (valueNoise(8083, x, y * 4, 16) - 128) / 24;
+      int sy = water - 1 - (y - water) * 2;
+      uint32_t r = above.get(std::clamp(x + wob, 0, 1023), std::max(0, sy));
+      uint32_t col = mix(r, 0x141028, 150 + (y - water));
+      if ((y - water) % 7 == 0 && valueNoise(8084, x, y, 20) > 150) col = mix(col, 0xA8B4E8, 90);
+      c.set(x, y, col);
+    }
+  c.hline(0, 1023, water, 0x8A90C8);
+}
+
+void farRuinsSky(Canvas& c) {  // 1806: drawn at 95/255, so painted bright; mostly its top 300 rows show
+  skyGradient(c, 0, 480, 0x22287A, 0x9078C8);
+  stars(c, 1806, 520, 300);
+  moonDisc(c, 780, 104, 46);
+  cloudBand(c, 1861, 120, 170, 0x6A64B4, 0xB0A8E8, 100);  // thin cloud under the moon
+  cloudBand(c, 1862, 40, 70, 0x4A4C9C, 0x7A78C8, 80);
+  // Far peaks with moonlit snow above the snowline, violet on the faces turned from the moon.
+  Canvas peaks(1024, 480);
+  auto topAt = [](int x) { x = (x % 1024 + 1024) % 1024; return 300 - ridgeHeight(3, x, 1024, 128, 150) + ridgeHeight(4, x, 1024, 16, 16); };
+  auto broad = [&](int x) { int sum = 0; for (int k = -8; k <= 8; ++k) sum += topAt(x + k); return sum / 17; };
+  for (int x = 0; x < 1024; ++x) {
+    int t = topAt(x);
+    int slope = broad(x + 5) - broad(x - 5);  // > 0: the slope falls away towards the moon on the right
+    int snowline = 236 + valueNoise(1863, x, 0, 12) / 12;
+    for (int y = std::max(0, t); y < 480; ++y) {
+      bool snow = y < snowline && y - t < 26 + valueNoise(1864, x, y, 6) / 16;
+      if (snow && y >= snowline - 4 && bayer4(x, y) > (snowline - y) * 4) snow = false;
+      // Faces towards the moon catch more light the steeper they fall; mist pales the feet.
+      int light = std::clamp(slope * 24, -60, 80) * std::max(0, 40 - (y - t)) / 40;
+      uint32_t col = snow ? mix(0xA0A8E0, 0xE8ECFF, 128 + light) : mix(0x3E3884, 0x6A64B0, 90 + light + (y - t) / 2);
+      if (y == t) col = 0xE8ECFF;
+      peaks.set(x, y, col);
+    }
+  }
+  c.blit(peaks, 0, 0, true);
+  ridge(c, 3, 330, 80, 256, 0x3A3478, 0x7068B0);
+  skyline(c, 17, 520, 760, 350, 0x2C2458, 0xFFC060, false);
+  ridge(c, 5, 400, 60, 128, 0x201C48, 0x403C78);
+  for (int y = 300; y < 480; ++y)  // bands of ground mist between the ridges
+    for (int x = 0; x < c.w; ++x) {
+      int band = valueNoise(8, x, y * 6, 64, 16) - std::abs(y - 360) * 2;
+      if (band > 120 && bayer4(x, y) < (band - 120) / 8) c.blendOver(x, y, 0x8A84C8, 120);
+    }
 }
 
 void cosmicClockwork(Canvas& c) {  // 1809: the final stage
@@ -426,6 +713,187 @@ void cosmicClockwork(Canvas& c) {  // 1809: the final stage
   c.blit(g, 0, 0, true);
   moonDisc(c, 520, 120, 40);
   for (int k = 0; k < 4; ++k) magicCircle(c, 120 + k * 260.0f, 420, 40, 0x9070D0, 0x5A4890);
+}
+
+// ---- Pictures of the ending --------------------------------------------------
+
+void endingPicture(Canvas& c) {  // 1810: dawn over the highway, the two sisters walking home
+  skyGradient(c, 0, 200, 0x1E2260, 0x8A4E88);
+  skyGradient(c, 200, 300, 0x8A4E88, 0xF0A468);
+  stars(c, 1810, 60, 90);
+  glow(c, 320, 300, 200, 0xFFD890, 150);
+  cloudBand(c, 1811, 120, 170, 0x5A3A78, 0xF09A78, 110);
+  cloudBand(c, 1812, 226, 256, 0x8A5078, 0xFFC890, 90);
+  c.disc(320, 300, 44, 0xFFE6A8);           // the sun half risen
+  c.disc(320, 300, 36, 0xFFF4D8);
+  ridge(c, 1813, 300, 26, 128, 0x5A3A6A, 0xF0A070);     // far hills, their crests catching the dawn
+  for (int y = 300; y < 480; ++y)           // the plain, darker towards the viewer
+    for (int x = 0; x < 640; ++x)
+      if (y > 304 || c.get(x, y) == safe(0x5A3A6A)) {
+        int t = (y - 300) * 256 / 180;
+        uint32_t col = mix(0x5A3A6A, 0x1A1426, t);
+        if (valueNoise(1814, x, y * 6, 24) > 200 && y < 360) col = mix(col, 0xC08080, 24);  // dew catching the light
+        c.set(x, y, col);
+      }
+  // The highway running to the sunrise, its stones glinting.
+  const float vx = 320, vy = 300;
+  for (int y = static_cast<int>(vy) + 1; y < 480; ++y) {
+    float t = (y - vy) / (480 - vy), half = 4 + t * 150;
+    float depth = 30.0f / (t + 0.05f);
+    for (int x = static_cast<int>(vx - half); x <= vx + half; ++x) {
+      float u = (x - (vx - half)) / (2 * half);
+      bool joint = static_cast<int>(depth) % 7 == 0 || std::fabs(std::fmod(u * 6 + (static_cast<int>(depth / 7) % 2) * 0.5f, 1.0f)) < 0.06f;
+      uint32_t col = mix(0xC89080, 0x4A3A58, static_cast<int>(t * 256));
+      float centre = 1 - std::fabs(u - 0.5f) * 2;  // the sheen of the low sun along the middle
+      col = mix(col, 0xFFD0A0, static_cast<int>(centre * centre * (1 - t) * 120));
+      if (joint) col = shade(col, 190);
+      if (x < vx - half + 2 || x > vx + half - 2) col = 0x2A2034;
+      c.set(x, y, col);
+    }
+  }
+  // Ruins and a dead lamp at the roadside, black against the sky.
+  for (int y = 292; y < 330; ++y)  // morning mist lying on the plain
+    for (int x = 0; x < 640; ++x) {
+      int t = valueNoise(1815, x, y * 5, 40) - std::abs(y - 308) * 8 - 60;
+      if (t > bayer4(x, y) * 6) c.blendOver(x, y, 0xD8A0A8, std::min(110, t));
+    }
+  ruinedArch(c, 30, 334, 80, 120, 0x1A1226, 0x7A4A60);
+  ruinedArch(c, 540, 326, 60, 90, 0x1A1226, 0x7A4A60);
+  c.ellipse(70, 336, 60, 8, 0x241A30);  // the rubble they stand on
+  c.ellipse(570, 328, 46, 6, 0x241A30);
+  deadTree(c, 600, 420, 140, 0x140E1E, 1810);
+  for (int side = -1; side <= 1; side += 2) {
+    float x = vx + side * 120.0f;
+    c.thickLine(x, 420, x, 340, 3, 0x140E1E);
+    c.thickLine(x, 342, x - side * 10.0f, 338, 2, 0x140E1E);
+    c.rect(static_cast<int>(x - side * 10.0f) - 3, 338, 7, 9, 0x140E1E);
+  }
+  // The sisters, seen from behind against the light, rimmed warm by it.
+  Pose a; a.w = 640; a.h = 480; a.ox = 300; a.foot = 440; a.bArm1 = -8; a.bArm2 = 10; a.fArm1 = 6; a.fArm2 = 20; a.scale = 1.7f;
+  Pose b = a; b.ox = 342; b.costume = "knight"; b.whip = 0;
+  Canvas figs(640, 480);
+  drawFigure(figs, b);
+  drawFigure(figs, a);
+  Canvas lit = figs;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (!figs.opaque(x, y)) continue;
+      bool rim = !figs.opaque(x, y - 1) || !figs.opaque(x + 1, y) || !figs.opaque(x - 1, y);
+      lit.set(x, y, rim ? mix(figs.get(x, y), 0xFFC080, 170) : mix(figs.get(x, y), 0x1E1628, 170));
+    }
+  for (int x = 280; x < 370; ++x)  // their long shadows down the road
+    for (int y = 441; y < 478; ++y)
+      if (figs.opaque(x, 440 - (y - 441) * 3) && bayer4(x, y) < 12) c.set(x, y, mix(c.get(x, y), 0x1A1020, 150));
+  c.blit(lit, 0, 0, true);
+}
+
+void moonPicture(Canvas& c) {  // 1819: the full moon over a sea of cloud (on the key colour)
+  const float cx = 192, cy = 170, r = 104;
+  for (int y = 0; y < 384; ++y)  // a halo in solid dithered rings: never blended into the key
+    for (int x = 0; x < 384; ++x) {
+      float d = std::sqrt((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy));
+      if (d <= r || d > r + 80) continue;
+      float f = 1 - (d - r) / 80;
+      if (f * f * 16 > bayer4(x, y)) c.set(x, y, f > 0.6f ? 0x8898D8 : f > 0.3f ? 0x5A68B0 : 0x3A4488);
+    }
+  for (int y = 0; y < 384; ++y)
+    for (int x = 0; x < 384; ++x) {
+      float dx = (x + 0.5f - cx) / r, dy = (y + 0.5f - cy) / r, d = dx * dx + dy * dy;
+      if (d > 1) continue;
+      int mare = valueNoise(1819, x, y, 22) + valueNoise(1820, x, y, 7) / 3 - 160;
+      uint32_t col = mare > 0 ? mix(0xE8ECFF, 0xA8B0DC, std::min(200, mare * 3)) : 0xEEF2FF;
+      float limb = dx * 0.6f + dy * 0.8f;                      // the lower right turns away from the light
+      int s = static_cast<int>((limb + std::sqrt(d) * 0.5f) * 120);
+      if (s > 40 + bayer4(x, y) * 4) col = mix(col, 0x7078B8, std::min(150, s - 40));
+      c.set(x, y, col);
+    }
+  Rng rng(1819);
+  for (int k = 0; k < 9; ++k) {  // craters with a lit rim towards the upper left
+    float a = rng.range(628) / 100.0f, rr = r * rng.range(80) / 100.0f, cr = 3 + rng.range(8);
+    float x = cx + std::cos(a) * rr, y = cy + std::sin(a) * rr;
+    c.ellipseRing(x, y, cr, cr, 1.2f, 0xB0B6DC);
+    c.ellipse(x - 0.8f, y - 0.8f, cr * 0.5f, cr * 0.5f, 0xF6F8FF);
+  }
+  // Cloud banks drifting across its foot, moonlit along their tops.
+  const float banks[][4] = {{110, 262, 120, 24}, {270, 250, 110, 20}, {190, 296, 170, 30}, {60, 318, 80, 18}, {320, 322, 70, 16}, {192, 346, 190, 26}};
+  for (const auto& b : banks) {
+    Canvas cl(384, 384);
+    for (int k = 0; k < 7; ++k) cl.ellipse(b[0] - b[2] * 0.8f + k * b[2] * 0.27f, b[1] - (k % 3) * b[3] * 0.25f, b[2] * 0.32f, b[3] * (0.6f + (k % 2) * 0.3f), 0x4A4A88);
+    for (int y = 0; y < 384; ++y)
+      for (int x = 0; x < 384; ++x) {
+        if (!cl.opaque(x, y)) continue;
+        int above = 0;
+        while (above < 6 && cl.opaque(x, y - above - 1)) ++above;
+        uint32_t col = above < 2 ? 0xD0D8FF : above < 5 ? 0x8A90D0 : mix(0x4A4A88, 0x2A2858, std::min(256, (y - static_cast<int>(b[1])) * 8 + 80));
+        c.set(x, y, col);
+      }
+  }
+}
+
+void towerPicture(Canvas& c) {  // 1820: the Moongate tower on its crag (on the key colour)
+  Canvas t(384, 640);
+  t.polygon({{30, 640}, {84, 566}, {126, 546}, {146, 508}, {238, 508}, {262, 540}, {306, 552}, {354, 640}}, 0x3A2E4C);  // the crag
+  for (int y = 508; y < 640; ++y)  // broken rock: strata and moonlit ledges
+    for (int x = 0; x < 384; ++x) {
+      if (!t.opaque(x, y)) continue;
+      int n = valueNoise(1821, x, y * 3, 14);
+      uint32_t col = mix(0x2A2238, 0x4E4066, n / 4 + std::max(0, 230 - x));
+      if (n > 150 && (y + x / 5) % 13 == 0 && x < 200) col = 0x8A7CA8;
+      t.set(x, y, col);
+    }
+  for (float bx : {120.0f, 252.0f}) t.polygon({{bx - 10, 522}, {bx, 300}, {bx + 12, 300}, {bx + 16, 522}}, 0x3C3258);  // buttresses
+  t.polygon({{132, 522}, {146, 200}, {238, 200}, {252, 522}}, 0x463A66);                                              // the shaft
+  t.polygon({{138, 206}, {148, 174}, {236, 174}, {246, 206}}, 0x524472);                                              // the belfry
+  for (int k = 0; k < 6; ++k) t.rect(144 + k * 17, 162, 9, 13, 0x524472);                                             // battlements
+  t.polygon({{160, 164}, {192, 24}, {224, 164}}, 0x3C3258);                                                           // the spire
+  const Canvas flat = t;
+  for (int y = 0; y < 640; ++y)  // light from the moon on the left, the far side in violet shadow
+    for (int x = 0; x < 384; ++x) {
+      uint32_t v = flat.get(x, y);
+      if (v == kKey || y >= 522) continue;
+      int left = x, right = x;
+      while (flat.get(left - 1, y) == v) --left;
+      while (flat.get(right + 1, y) == v) ++right;
+      int u = right > left ? (x - left) * 256 / (right - left) : 128;
+      t.setRaw(x, y, safe(u < 40 ? mix(v, 0xA8A0D8, 90) : u > 150 ? mix(v, 0x1A1430, std::min(180, (u - 150) * 2)) : v));
+    }
+  for (int y = 216; y < 522; y += 18)  // courses
+    for (int x = 140; x < 246; ++x)
+      if (t.opaque(x, y) && x > 134 + (522 - y) * 14 / 322) t.set(x, y, shade(t.get(x, y), 200));
+  t.outline(pal::ink);
+  c.blit(t, 0, 0, true);
+  for (int k = 0; k < 4; ++k) {  // lit lancets climbing the shaft
+    int y = 236 + k * 58, x = 186;
+    for (int yy = y; yy < y + 30; ++yy)
+      for (int xx = x - 6; xx <= x + 6; ++xx)
+        if (inPointedArch(xx + 0.5f, yy + 0.5f, x + 0.5f, y + 8, 5, y + 28)) c.set(xx, yy, yy < y + 10 ? 0xFFE8A0 : 0xF0A040);
+    c.hline(x - 6, x + 6, y + 29, 0x8A7AAA);
+    for (int yy = y + 30; yy < y + 44; ++yy)  // the window's light spilling down the wall
+      for (int xx = x - 5; xx <= x + 5; ++xx)
+        if (bayer4(xx, yy) * 16 < (y + 44 - yy) * 12) c.blendOver(xx, yy, 0xF0A040, 60);
+  }
+  c.rect(180, 476, 13, 46, 0x0C0A18);  // the door, a little warm light at its foot
+  c.ellipse(186.5f, 476, 6.5f, 6, 0x0C0A18);
+  c.hline(181, 191, 520, 0xC07030);
+  // The Moongate: a ring of runes about the spire, the moon caught inside it.
+  for (int y = 20; y < 172; ++y)  // a pale halo inside the ring, in dithered solid steps
+    for (int x = 120; x < 264; ++x) {
+      float d = std::sqrt((x + 0.5f - 192) * (x + 0.5f - 192) + (y + 0.5f - 96) * (y + 0.5f - 96));
+      if (d > 34 && d < 60 && (60 - d) / 26 * 16 > bayer4(x, y) + 4) c.set(x, y, d < 46 ? 0x8A80D0 : 0x5A4C9C);
+    }
+  c.disc(192, 96, 34, 0xE8ECFF);
+  c.ellipse(182, 88, 9, 7, 0xC8CEF0);
+  c.ellipse(202, 106, 6, 5, 0xD0D6F4);
+  c.ellipseRing(192, 96, 64, 64, 7, 0x6A50A8);
+  c.ellipseRing(192, 96, 62, 62, 3, 0xC0A0F0);
+  c.ellipseRing(192, 96, 61, 61, 1, 0xF4E8FF);
+  for (int k = 0; k < 12; ++k) {  // rune stones set in the ring
+    float a = k * 0.5236f;
+    c.disc(192 + 61 * std::cos(a), 96 + 61 * std::sin(a), 2.2f, 0xFFE0A0);
+    c.set(static_cast<int>(192 + 61 * std::cos(a)), static_cast<int>(96 + 61 * std::sin(a)), 0xFFFFFF);
+  }
+  c.polygon({{187, 132}, {192, 24}, {197, 132}}, 0x2E2440);  // the spire's tip pierces the ring
+  c.vline(191, 30, 70, 0x8A7AAA);
 }
 
 void fogBand(Canvas& c) {  // 25: subtracted from the picture: darker below
@@ -556,7 +1024,10 @@ Paint paintScenery(const ImageEntry& e, Canvas& c, const ArtContext& ctx) {
     case 1807: fortressSky(c); return Paint::Drawn;
     case 1808: cathedral(c); return Paint::Drawn;
     case 1809: cosmicClockwork(c); return Paint::Drawn;
-    case 1810: case 1819: case 1820: case 1821: return paintPortrait(e, c, ctx);
+    case 1810: endingPicture(c); return Paint::Drawn;
+    case 1819: moonPicture(c); return Paint::Drawn;
+    case 1820: towerPicture(c); return Paint::Drawn;
+    case 1821: return paintPortrait(e, c, ctx);
     default: break;
   }
   if (e.image >= 59 && e.image <= 63) {
