@@ -30,6 +30,7 @@ int32_t brightG = 255;
 int32_t brightB = 255;
 int64_t blendChanges = 0;
 bool renderPlainLoopsOnly = false;
+bool renderSkipPixels = false;
 
 namespace {
 
@@ -422,6 +423,7 @@ bool renderSinCos(double angle, double* s, double* c) {
 }
 
 void renderCopy(int x, int y, const RenderSource& src, bool mirror) {
+    if (renderSkipPixels) return;
     if (!src.pixels || src.w <= 0 || src.h <= 0) return;
     Blend b = currentBlend();
     if (!b.visible) return;
@@ -448,6 +450,7 @@ void renderCopy(int x, int y, const RenderSource& src, bool mirror) {
 }
 
 void renderRotated(int x, int y, double scale, double angle, const RenderSource& src) {
+    if (renderSkipPixels) return;
     if (!src.pixels || src.w <= 0 || src.h <= 0) return;
     if (!std::isfinite(scale) || std::fabs(scale) < 1e-4) return;
     double sn, cs;
@@ -493,6 +496,7 @@ void renderRotated(int x, int y, double scale, double angle, const RenderSource&
 }
 
 void renderFill(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour) {
+    if (renderSkipPixels) return;
     Blend b = currentBlend();
     if (!b.visible) return;
     x1 = std::max<int64_t>(x1, 0);
@@ -519,6 +523,7 @@ void renderFill(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour)
 }
 
 void renderPlot(int x, int y, uint32_t colour) {
+    if (renderSkipPixels) return;
     if (x < 0 || y < 0 || x >= kScreenW || y >= kScreenH) return;
     Blend b = currentBlend();
     if (!b.visible) return;

@@ -30,6 +30,11 @@ extern int64_t blendChanges;
 // Draw with the plain one-pixel loops instead of the SSE2 ones (tests
 // compare both; they must give the same pixels).
 extern bool renderPlainLoopsOnly;
+// Leave the framebuffer alone: every draw call still runs up to its pixel
+// loops, so the game draws (and takes its random numbers) exactly as it
+// would, but no pixel is written. For tools that want only the game state,
+// such as the run finder, where drawing is most of the cost.
+extern bool renderSkipPixels;
 
 void renderCopy(int x, int y, const RenderSource& src, bool mirror);
 // Centred at (x, y), scaled and rotated clockwise on screen by angle

@@ -6,6 +6,7 @@
 // (the .expect files say how to record them again).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "flow/runstage.h"
 #include "platform/input.h"
 #include "platform/kit.h"
+#include "platform/render.h"
 #include "replay/input_script.h"
 #include "replay/replay.h"
 #include "replay/replay_run.h"
@@ -118,6 +120,22 @@ TEST_P(TestStageRunTest, ScriptRecordsTheSameFile) {
     const std::string again = readFile(scratch.file("again.rpy"));
     EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), stored);
     EXPECT_EQ(outcomeLine(r, r.clearMs), g.expect) << "a live run ends on the same state as its playback";
+}
+
+// The run finder plays without writing pixels; every draw call still runs,
+// so the game must end on the same state, and the screen stays untouched.
+TEST_P(TestStageRunTest, PlaysBackAsStoredWithoutPixels) {
+    const Golden g = readGolden(GetParam());
+    startRun(g.fps30, {});
+    const int32_t stored = loadReplayFile((kRuns + g.name + ".rpy").c_str());
+    std::fill(kitFramebuffer(), kitFramebuffer() + kScreenW * kScreenH, 0x123456u);
+    renderSkipPixels = true;
+    const StageRunOutcome r = runTimeAttackStage(replayBuffer.words[0], true, g.stageFile.c_str());
+    renderSkipPixels = false;
+    EXPECT_EQ(outcomeLine(r, stored), g.expect);
+    int32_t touched = 0;
+    for (int32_t i = 0; i < kScreenW * kScreenH; ++i) touched += kitFramebuffer()[i] != 0x123456u;
+    EXPECT_EQ(touched, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, TestStageRunTest, ::testing::Values("test_course", "test_flames", "test_flames_30fps"));

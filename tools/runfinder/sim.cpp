@@ -5,6 +5,7 @@
 #include "actors/player.h"
 #include "app/config.h"
 #include "platform/kit.h"
+#include "platform/render.h"
 #include "platform/sound.h"
 #include "replay/replay.h"
 #include "replay/replay_run.h"
@@ -20,6 +21,9 @@ bool simStart(int32_t stage, const std::string& stageFile, bool fps30) {
     kitSelectBackend(KitBackend::Headless);
     headlessReset();
     if (kitInit(KitSettings{}) != 0) return false;
+    // The search needs the game state only; the replay it writes is checked
+    // by playing it back with every pixel drawn.
+    renderSkipPixels = true;
     setConfigDefaults(true);
     if (fps30) setConfigWord(kCfgFrameRate, 1);
     headlessSetPadSource([](int64_t) -> uint32_t { return g_pad; });
@@ -38,7 +42,10 @@ bool simStart(int32_t stage, const std::string& stageFile, bool fps30) {
     return true;
 }
 
-void simStop() { kitShutdown(); }
+void simStop() {
+    renderSkipPixels = false;
+    kitShutdown();
+}
 
 // One frame of the stage loop as the game plays it, drawing included (some
 // pictures draw from the game's random generator).
