@@ -65,7 +65,8 @@ constexpr int kStageCount = sizeof(kPlan) / sizeof(kPlan[0]);
 
 // Stages whose source is not written yet: their tests are skipped, and a
 // test below fails as soon as one of them appears (take it off this list).
-constexpr int kStagesToCome[] = {33, 42, 45, 46};
+const std::vector<int> kStagesToCome = {
+};
 
 bool stageToCome(int stage) {
     for (int s : kStagesToCome)
