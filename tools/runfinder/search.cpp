@@ -54,6 +54,7 @@ struct StageFacts {
     std::vector<int32_t> keyCells;   // word indices
     std::vector<int32_t> doorCells;
     std::vector<int32_t> goalCells;
+    std::vector<int32_t> meatCells;  // breakable cells that release meat
     int32_t width = 0;
 };
 
@@ -66,6 +67,8 @@ StageFacts readFacts() {
         if (isKeyGraphic(g)) f.keyCells.push_back(kMapHeaderWords + i);
         if (isLockedDoorGraphic(g)) f.doorCells.push_back(kMapHeaderWords + i);
         if (g == kGraphicGoal) f.goalCells.push_back(kMapHeaderWords + i);
+        const uint32_t w = static_cast<uint32_t>(pristineMap[kMapHeaderWords + i]);
+        if ((w & kTileBreak) && (w & kTileItem) && tileParam(w) == 2) f.meatCells.push_back(kMapHeaderWords + i);
     }
     return f;
 }
@@ -160,7 +163,23 @@ struct FinalBossView {
     int32_t orbDamage = 0;    // hit points taken off the orbs alive now
     bool orb = false;         // nearest orb
     int32_t orbX = 0, orbY = 0;
+    int32_t state = 0;        // its behaviour state (3: lunging)
+    int32_t counter = 0;      // frames in that state
+    bool airborne = false;
+    int32_t landX = 0;        // where it will come down, when airborne
 };
+
+// In the air the fighter first spends its sideways speed (one step every
+// six frames), and at the top of a leap it sets off toward the player at
+// ten: where it lands is known long before it lands. On the hardest tier it
+// lunges only when it lands 180 to 319 pixels from the player, so the
+// player must be there when it lands.
+int32_t finalBossLandingX(int32_t x, int32_t vx, int32_t vy, int32_t px) {
+    const int32_t v = std::abs(vx);
+    int32_t land = x + (vx > 0 ? 1 : -1) * 3 * v * (v + 1);
+    if (vx == 0 && vy < 0) land = x + (x < px ? 1 : -1) * 330;
+    return std::clamp(land, 96, 1184);
+}
 
 FinalBossView viewFinalBoss(int32_t px) {
     FinalBossView v;
@@ -173,6 +192,10 @@ FinalBossView viewFinalBoss(int32_t px) {
             v.y = actor[fPosY][s];
             v.open = actor[fBoxW][s] > 0 && actor[fAreaH][s] < actor[fBoxH][s] && isSolidAt(v.x, v.y + 55);
             v.guarded = actor[fGuardHits][s] > 0;
+            v.state = actor[fState][s];
+            v.counter = actor[fParam1][s];
+            v.airborne = !isSolidAt(v.x, v.y + 55);
+            v.landX = finalBossLandingX(v.x, actor[fVelX][s], actor[fVelY][s], px);
         } else if (actor[fKind][s] == kOrbKind) {
             v.orbDamage += 12 - std::max(0, actor[fHp][s]);
             if (actor[fHp][s] > 0 && std::abs(actor[fPosX][s] - px) < best) {
@@ -184,6 +207,17 @@ FinalBossView viewFinalBoss(int32_t px) {
         }
     }
     return v;
+}
+
+bool meatItem(int32_t* x, int32_t* y) {
+    for (int p = 0; p < kParticleSlots; ++p) {
+        if (particle[pKind][p] == 3 && particle[pFlags][p] == 2) {
+            *x = particle[pX][p];
+            *y = particle[pY][p] - 16;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool goalItem(int32_t* x, int32_t* y) {
@@ -244,6 +278,8 @@ Landing projectLanding(uint32_t held) {
     }
     return Landing{x, y, true};
 }
+
+constexpr int32_t kLowHealth = 10;
 
 class Scorer {
 public:
@@ -320,6 +356,11 @@ public:
         const bool item = goalItem(&ix, &iy);
 
         const FinalBossView finalBoss = viewFinalBoss(playerField(fPosX));
+        int32_t mx = 0, my = 0;
+        const bool meat = meatItem(&mx, &my);
+        int32_t meatCell = -1;
+        for (int32_t w : facts_.meatCells)
+            if (static_cast<uint32_t>(liveMap[w]) & kTileItem) meatCell = w;
         const std::string doorSig = std::to_string(doorKinds) + "|" + doorsKey;
         auto distanceFrom = [&](int32_t px, int32_t py) {
             const int32_t bodyY = py - 32;
@@ -338,6 +379,16 @@ public:
                     dist = cache_.distance("keys|" + keysLeftKey + "|" + doorSig, keysLeft, doorKinds, px, py) + 3000;
                 if (dist >= kNavFar) dist = cache_.distance("open", goals, 0x7F, px, py) + 6000;
                 if (dist >= kNavFar) dist = 200000;
+            } else if (finalBoss.present && health <= kLowHealth && (meat || meatCell >= 0)) {
+                // The long last fight is lost on health: low on it, fetch
+                // the meat, or stand within a swing of a cell that holds it.
+                if (meat) {
+                    dist = std::abs(px - mx) + std::abs(bodyY - my);
+                } else {
+                    const NavTarget c = cellCentre(facts_, meatCell);
+                    const int32_t side = px < c.x ? -1 : 1;
+                    dist = std::abs(px - (c.x + 110 * side)) + std::abs(bodyY - c.y);
+                }
             } else if (finalBoss.present) {
                 // Stand beside the fighter, within a crouching attack's reach,
                 // or under the nearest orb; keep clear of it otherwise.
@@ -352,8 +403,13 @@ public:
                     // so the first form is fought through its lunges, which
                     // it starts when it lands that far away too.
                     const bool lunges = bossPhase == 3 || (bossPhase == 0 && playerField(fTier) >= 2);
-                    const int32_t want = finalBoss.open ? 100 : lunges ? 250 : 150;
-                    dist = std::abs(px - (finalBoss.x + want * side));
+                    if (lunges && finalBoss.airborne && finalBoss.state == 1) {
+                        const int32_t landSide = px < finalBoss.landX ? -1 : 1;
+                        dist = std::abs(px - (finalBoss.landX + 250 * landSide));
+                    } else {
+                        const int32_t want = finalBoss.open ? 100 : lunges ? 250 : 150;
+                        dist = std::abs(px - (finalBoss.x + want * side));
+                    }
                 }
             } else if (bossPresent) {
                 const int32_t d = std::abs(px - bx) + std::abs(py - by);
@@ -512,9 +568,18 @@ bool searchRun(const SearchOptions& o, const std::vector<uint32_t>& prefix, Sear
         beam = std::move(next);
         if (o.verbose && step % 20 == 0) {
             simLoad(*beam.front().snap);
-            std::fprintf(stderr, "frame %5d  best %.0f  x %d y %d health %d  beam %zu  via %d\n", stageLoop.frame,
+            std::fprintf(stderr, "frame %5d  best %.0f  x %d y %d health %d  beam %zu  via %d", stageLoop.frame,
                          beam.front().score, playerField(fPosX), playerField(fPosY), playerField(fAux7), beam.size(),
                          beam.front().viaPhase);
+            bool present = false;
+            int32_t bx = 0, by = 0;
+            const int32_t hp = bossHitPoints(&present, &bx, &by);
+            if (present) {
+                const FinalBossView f = viewFinalBoss(playerField(fPosX));
+                std::fprintf(stderr, "  boss hp %d at %d,%d", hp, bx, by);
+                if (f.present) std::fprintf(stderr, " state %d c %d phase %d", f.state, f.counter, bossPhase);
+            }
+            std::fprintf(stderr, "\n");
         }
     }
     // No clear: hand back the best run so far for inspection.
