@@ -73,7 +73,9 @@ std::vector<Demo> demoList() {
 // Stages without a golden run yet (not written, or no run found so far):
 // their cases are skipped, and a test below fails as soon as one gets its
 // run (take it off this list).
-constexpr int kRunsToCome[] = {33, 42, 45, 46, 57};
+const std::vector<int> kRunsToCome = {
+    57,
+};
 
 bool runToCome(int stage) {
     for (int s : kRunsToCome)
