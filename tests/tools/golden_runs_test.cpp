@@ -74,7 +74,6 @@ std::vector<Demo> demoList() {
 // their cases are skipped, and a test below fails as soon as one gets its
 // run (take it off this list).
 const std::vector<int> kRunsToCome = {
-    57,
 };
 
 bool runToCome(int stage) {

@@ -433,7 +433,10 @@ public:
         // A blow on its guard wastes its 20 frames of hit recovery and stops
         // the game for a moment; health counts for more in this long fight.
         e.score += 200.0 * finalBoss.orbDamage;
-        if (finalBoss.present) e.score += 450.0 * health - (finalBoss.guarded ? 1500.0 : 0.0);
+        // The health weight stays once the fighter is gone, or the blow
+        // that defeats it would score as a loss.
+        if (finalBoss.present) sawFinalBoss_ = true;
+        if (sawFinalBoss_) e.score += 450.0 * health - (finalBoss.guarded ? 1500.0 : 0.0);
 
         const int32_t vy = playerField(fVelY);
         const int64_t air = state == 4 || state == 5 || state == 8 ? (vy < 0 ? 1 : 2) : 0;
@@ -450,6 +453,7 @@ private:
     StageFacts facts_;
     FieldCache cache_;
     int32_t bossStartHp_ = 0;
+    bool sawFinalBoss_ = false;
 };
 
 struct History {
