@@ -358,10 +358,29 @@ void paintDecor(Canvas& c, const std::string& kind, int g) {
     c.blit(o, 0, 0, true);
     return;
   } else if (kind == "moon") {
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        int n = valueNoise(seed, x, y, 12) + (32 - std::abs(y - 32)) * 3 - 150;
-        if (n > 20 && (n > 70 || bayer4(x, y) * 4 < n - 20)) o.set(x, y, n > 90 ? 0x8088C0 : 0x50548A);
+    // A moon-lit cloud: a few round puffs, kept clear of the cell's edges
+    // so a lone cell in the sky reads as a cloud, not a square. Lit where
+    // the sky is just above, dark where it is just below; the rim is
+    // dithered into the key colour, never blended.
+    const int puffs[4][3] = {{20, 38, 13}, {33, 30, 17}, {46, 37, 13}, {32, 42, 12}};
+    auto depthAt = [&](int x, int y) {
+      int depth = -999;  // how far inside the nearest puff edge, in pixels
+      for (const auto& p : puffs) {
+        const int dx = x - p[0], dy = y - p[1];
+        depth = std::max(depth, p[2] - static_cast<int>(std::sqrt(static_cast<float>(dx * dx + dy * dy))));
+      }
+      return depth + (valueNoise(seed, x, y, 6) - 128) / 48;
+    };
+    for (int y = 2; y < 62; ++y)
+      for (int x = 2; x < 62; ++x) {
+        const int depth = depthAt(x, y);
+        if (depth < 0) continue;
+        if (depth < 2 && bayer4(x, y) * 2 > depth * 16 + 6) continue;
+        uint32_t col = 0x5C6298;
+        if (depthAt(x, y - 3) < 0) col = 0xB4BCEC;
+        else if (depthAt(x, y - 6) < 0) col = bayer4(x, y) > 7 ? 0xB4BCEC : 0x8890C8;
+        else if (depthAt(x, y + 4) < 0) col = 0x3E4274;
+        o.set(x, y, col);
       }
     c.blit(o, 0, 0, true);
     return;
