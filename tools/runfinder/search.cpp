@@ -49,6 +49,10 @@ uint32_t actionPad(int action, int frameInChunk) {
     return a.held | ((a.attack && frameInChunk == a.attackFrame) ? kPadAttack : 0u);
 }
 
+// Item kinds the score looks for.
+constexpr int32_t kItemMeat = 2;
+constexpr int32_t kItemGoal = 5;
+
 // Cells of the pristine map that matter to the score.
 struct StageFacts {
     std::vector<int32_t> keyCells;   // word indices
@@ -68,7 +72,7 @@ StageFacts readFacts() {
         if (isLockedDoorGraphic(g)) f.doorCells.push_back(kMapHeaderWords + i);
         if (g == kGraphicGoal) f.goalCells.push_back(kMapHeaderWords + i);
         const uint32_t w = static_cast<uint32_t>(pristineMap[kMapHeaderWords + i]);
-        if ((w & kTileBreak) && (w & kTileItem) && tileParam(w) == 2) f.meatCells.push_back(kMapHeaderWords + i);
+        if ((w & kTileBreak) && (w & kTileItem) && tileParam(w) == kItemMeat) f.meatCells.push_back(kMapHeaderWords + i);
     }
     return f;
 }
@@ -190,11 +194,11 @@ FinalBossView viewFinalBoss(int32_t px) {
             v.present = true;
             v.x = actor[fPosX][s];
             v.y = actor[fPosY][s];
-            v.open = actor[fBoxW][s] > 0 && actor[fAreaH][s] < actor[fBoxH][s] && isSolidAt(v.x, v.y + 55);
+            v.airborne = !isSolidAt(v.x, v.y + 55);
+            v.open = actor[fBoxW][s] > 0 && actor[fAreaH][s] < actor[fBoxH][s] && !v.airborne;
             v.guarded = actor[fGuardHits][s] > 0;
             v.state = actor[fState][s];
             v.counter = actor[fParam1][s];
-            v.airborne = !isSolidAt(v.x, v.y + 55);
             v.landX = finalBossLandingX(v.x, actor[fVelX][s], actor[fVelY][s], px);
         } else if (actor[fKind][s] == kOrbKind) {
             v.orbDamage += 12 - std::max(0, actor[fHp][s]);
@@ -209,20 +213,11 @@ FinalBossView viewFinalBoss(int32_t px) {
     return v;
 }
 
-bool meatItem(int32_t* x, int32_t* y) {
+// The first item of a kind lying on the field, at the height of the
+// player's body centre.
+bool itemOnField(int32_t kind, int32_t* x, int32_t* y) {
     for (int p = 0; p < kParticleSlots; ++p) {
-        if (particle[pKind][p] == 3 && particle[pFlags][p] == 2) {
-            *x = particle[pX][p];
-            *y = particle[pY][p] - 16;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool goalItem(int32_t* x, int32_t* y) {
-    for (int p = 0; p < kParticleSlots; ++p) {
-        if (particle[pKind][p] == 3 && particle[pFlags][p] == 5) {
+        if (particle[pKind][p] == 3 && particle[pFlags][p] == kind) {
             *x = particle[pX][p];
             *y = particle[pY][p] - 16;
             return true;
@@ -353,11 +348,11 @@ public:
         int32_t bx = 0, by = 0;
         const int32_t bossHp = bossHitPoints(&bossPresent, &bx, &by);
         int32_t ix = 0, iy = 0;
-        const bool item = goalItem(&ix, &iy);
+        const bool item = itemOnField(kItemGoal, &ix, &iy);
 
         const FinalBossView finalBoss = viewFinalBoss(playerField(fPosX));
         int32_t mx = 0, my = 0;
-        const bool meat = meatItem(&mx, &my);
+        const bool meat = itemOnField(kItemMeat, &mx, &my);
         int32_t meatCell = -1;
         for (int32_t w : facts_.meatCells)
             if (static_cast<uint32_t>(liveMap[w]) & kTileItem) meatCell = w;
