@@ -1,7 +1,0 @@
-// Behaviours not written yet stand still. Each family's file replaces its
-// block here when it lands.
-#include "actors/behaviours.h"
-
-
-
-
