@@ -173,7 +173,7 @@ void timeAttackResultFrame(InterludeState& s) {
     s.outcome = 3;
     s.ended = true;
     if (playback()) return;
-    // The question goes over the result just shown.
-    captureScreen();
+    // The question goes over the frozen stage the play flow captured before
+    // the result opened, not over the result itself.
     if (askYesNo(31, 95) == -1) saveReplay(pf(fStageNo), t);
 }

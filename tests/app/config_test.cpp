@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/config.h"
@@ -212,6 +213,44 @@ TEST_F(ConfigTest, SaveAtCounterZeroStillScrambles) {
     std::memset(configRecord(), 0, kConfigBytes);
     ASSERT_EQ(loadConfiguration(), 640);
     EXPECT_EQ(recordCopy(), record);
+}
+
+// The file of a known record saved at counter 0 (seed 1). The bytes were
+// computed outside the game, with CPython's own Mersenne Twister
+// (random.Random.setstate with the 1998 seeding of seed 1, then
+// getrandbits(32) >> 1 for each word's randomInt(0x7FFFFFFF)), so a change
+// to the generator, the bound, the seed rule or the byte order shows here.
+TEST_F(ConfigTest, ScrambledFileOfAKnownRecordIsPinned) {
+    headlessReset();
+    int32_t* r = configRecord();
+    for (int i = 0; i < kConfigWords; ++i) r[i] = static_cast<int32_t>(static_cast<uint32_t>(i) * 0x01010101u);
+    ASSERT_EQ(saveConfiguration(), 640);
+    const char* expectedHex =
+        "f25cfb69aa219576e11e99045c467a12bb0b07605ba2ce2e77916a6ee3a36a77"
+        "c1518d16e0113d779c15bd31512b191862e21235e1110000015c1f726551ac61"
+        "e80d4244d7424c77b725f053bb6275394a8f4d031afc2b5e6b77825aa98ae734"
+        "d304202f71e3bd714fafd41ce2e7f843acb6fe3e3762c86ed825e30bbed4f43a"
+        "aa667309f7e42139ed4d4d188267e37587b8ae2bcbf51d71c30d8c066bc48b18"
+        "8d046059eb822e2fee990c5f64b36c77a18b595e412a115e63ba9f14a0c9b055"
+        "511b7d15e80d6d0a59bd2e0ab731192b49e1417ce44cb24dc0a2882226a8023b"
+        "e99f28250100000072db3b5eef5d165e34d3e81eb9ae9d078f6ff1408562b359"
+        "6c15be20f639b332e36a037ea5272c2e6d8e6e14c41157336d2a7c68ecd9be30"
+        "e97cd37330027f327157fb723615b6220a331b6d0a41ae31808dd73860860a57"
+        "5f614e7b10d8902a4cc03f4f4b07427bc945a07447a4c932ebfef669a5f33b4f"
+        "db768971a02475096b80c16f94fe363236a7c628211b067172e07a1ce9628607"
+        "518f7a264a254f6790ba5e3af105c6255ad53334bda7fc17ac57c3474265a678"
+        "c919fe3ed83b8f5aece68e4cfd4c45294230700dfbaa47670d29991e026af461"
+        "478c571f45d09d0de023771126c5d7534bb9ee5826c6bc5680d2fb1f3ca2b321"
+        "26877d1ba30aae0ebc8a88336ae8dd52d8f11c5c6a7e041e636cd3333c544d6d"
+        "cc433fda8c2248a2d777e1f5a38e88c41f5693e53893daa7a799a8d2a6072db8"
+        "c98bb6e77e8f85d22b75329bcb24558a5da90aa36c5923e849e174b9fbb1a783"
+        "55baaeac38ba52ff25e88be669d11cac3b3780f4cd2750b014c25bab575b41be"
+        "f6e20d8c1c9ccd9eac1b108fd957d9adfc56a5d3b50bfae273a2cacc44578580";
+    std::vector<uint8_t> expected;
+    for (const char* h = expectedHex; h[0] && h[1]; h += 2)
+        expected.push_back(static_cast<uint8_t>(std::stoul(std::string(h, 2), nullptr, 16)));
+    ASSERT_EQ(expected.size(), 640u);
+    EXPECT_EQ(readFileBytes(kConfigFileName), expected);
 }
 
 TEST_F(ConfigTest, WordFiftySevenZeroMeansPlain) {

@@ -4,6 +4,8 @@
 // scene numbers without content.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <set>
 #include <vector>
 
 #include "actors/player.h"
@@ -34,12 +36,25 @@ protected:
     void mashJump(int64_t until = kSafetyPump) {
         pad.rule = [until](int64_t pump) { return pump < until && pump % 2 == 0 ? kJump : 0u; };
     }
+    // Dumps the given frames and notes on every frame which voices play.
     void dumpAt(std::vector<std::pair<int64_t, std::string>> frames) {
-        headlessSetPresentHook([frames](const uint32_t*) {
+        heard.clear();
+        headlessSetPresentHook([this, frames](const uint32_t*) {
             for (const auto& [pump, name] : frames)
                 if (headlessPumpCount() - 1 == pump) dumpFrame(name);
+            for (int v = 0; v < kVoiceCount; ++v)
+                if (voicePlayCount(v) > 0) heard.insert(v);
         });
     }
+    void watchVoices() { dumpAt({}); }
+    // Each voice was heard during the interlude and is silent after it.
+    void expectPlayedAndStopped(std::initializer_list<int> voices) {
+        for (int voice : voices) {
+            EXPECT_TRUE(heard.count(voice)) << "voice " << voice << " never played";
+            EXPECT_EQ(voicePlayCount(voice), 0) << "voice " << voice << " still playing";
+        }
+    }
+    std::set<int> heard;
 };
 
 // Cards last 121 frames whatever is pressed, in time attack as well.
@@ -77,16 +92,17 @@ TEST_F(InterludeTest, AppearanceChainRunsToItsLimitsAndPans) {
     EXPECT_EQ(headerWord(kHdrCameraX), cameraBefore + 160);
     EXPECT_EQ(playerField(fGuardHits), cameraBefore + 160);  // the player's camera copy
     EXPECT_EQ(currentMusic, 7);
-    for (int voice : {12, 19, 13, 20}) EXPECT_EQ(voicePlayCount(voice), 0) << voice;
+    expectPlayedAndStopped({12, 19, 13, 20});
     EXPECT_EQ(playerField(fResult), -1);
 }
 
 TEST_F(InterludeTest, JumpReleaseMovesToTheNextScene) {
     stage();
     mashJump();
+    watchVoices();
     EXPECT_EQ(runInterlude(kSceneFirstDialogue), -1);
     EXPECT_EQ(headlessPumpCount(), 8);
-    for (int voice : {12, 19, 13, 20}) EXPECT_EQ(voicePlayCount(voice), 0) << voice;
+    expectPlayedAndStopped({12, 19, 13, 20});
 }
 
 // The boss's defeat clears the stage and its line plays on.

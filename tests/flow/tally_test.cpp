@@ -4,6 +4,7 @@
 // tally, and the time-attack "NEW RECORD" with the replay question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -188,9 +189,19 @@ protected:
     }
     // The "NEW RECORD" area of each frame from e = 40 on, where the fade-in
     // is over: it blinks when drawn.
+    // Frames from 71 on are the replay question's: it must be drawn over
+    // the frozen stage (here one flat grey), so the rows of the lap time,
+    // which the question leaves alone, are flat.
     void watchRecordArea() {
+        questionFrames = 0;
+        questionOverResult = false;
         headlessSetPresentHook([this](const uint32_t* pixels) {
             const int64_t e = headlessPumpCount() - 1;
+            if (e >= 71) {
+                ++questionFrames;
+                for (int i = 240 * kScreenW; i < 256 * kScreenW; ++i)
+                    if (pixels[i] != pixels[240 * kScreenW]) questionOverResult = true;
+            }
             if (e < 40 || e > 59) return;
             uint64_t h = 1469598103934665603ull;
             for (int y = 256; y < 272; ++y)
@@ -204,6 +215,8 @@ protected:
         return false;
     }
     std::vector<uint64_t> areaHashes;
+    int questionFrames = 0;
+    bool questionOverResult = false;
 };
 
 constexpr int kStageBestWord = 94 + 18 * 1 + 3;  // NOCTURNE, stage 23
@@ -233,6 +246,9 @@ TEST_F(TimeAttackResultTest, NewRecordAndTheReplayQuestion) {
         areaHashes.clear();
         setConfigWord(kStageBestWord, c.storedBest);
         player(c.code, 600);
+        // The play flow's capture of the frozen stage.
+        std::fill_n(kitFramebuffer(), kScreenW * kScreenH, 0x00808080u);
+        captureScreen();
         const int32_t t = clearTimeMs(600);
         // JUMP let go on frame 70; then the answer and its confirmation.
         pad.sequence(69, {kJump, 0, c.answer, 0, kJump, 0});
@@ -242,6 +258,8 @@ TEST_F(TimeAttackResultTest, NewRecordAndTheReplayQuestion) {
         EXPECT_EQ(configWord(kStageBestWord), c.newRecord ? t : c.storedBest);
         EXPECT_EQ(blinked(), c.newRecord);
         EXPECT_EQ(headlessPumpCount(), c.asked ? 76 : 71);
+        EXPECT_EQ(questionFrames, c.asked ? 5 : 0);
+        EXPECT_FALSE(questionOverResult) << "the question shows the result screen behind it";
         const std::vector<int32_t> file = readWords("replay/tovrpy23.rpy");
         EXPECT_EQ(!file.empty(), c.replaySaved);
         if (c.replaySaved) {

@@ -73,7 +73,7 @@ TEST_F(TitleTest, ClosedWindowEndsTheMenuAtOnce) {
 // The selected item's help line is drawn in the band under the items; a
 // different item gives a different line there, and nothing else changes.
 TEST_F(TitleTest, HelpLineFollowsTheCursor) {
-    if (!kitFontReady()) GTEST_SKIP() << "no kit font on this machine";
+    ASSERT_TRUE(kitFontReady()) << "no Japanese Gothic face found (fonts-ipafont-gothic)";
     std::vector<std::vector<uint32_t>> frames;
     headlessSetPresentHook([&](const uint32_t* pixels) {
         const int64_t pump = headlessPumpCount() - 1;

@@ -65,7 +65,7 @@ TEST(Random, RandomIntUsesUpperHalfOfProductAndOneDraw) {
     Reference1998 ref;
     ref.sgenrand(37564);
     seedRandom(37564);
-    const int32_t bounds[] = {0, 1, 6, 63, 479, 1023, 0x7FFFFFFE, -1, -5};
+    const int32_t bounds[] = {0, 1, 6, 63, 479, 1023, 0x7FFFFFFE, 0x7FFFFFFF, -1, -5};
     for (int round = 0; round < 50; ++round) {
         for (int32_t n : bounds) {
             uint32_t r = ref.genrand();
@@ -129,9 +129,28 @@ TEST(Random, StateSnapshotRestoresSequence) {
     for (uint32_t v : a) EXPECT_EQ(randomRaw(), v);
 }
 
+// The state the program starts in: no seed yet, the block used up. The
+// first draw seeds with 4357 on its own. The pinned words come from CPython's
+// Mersenne Twister (random.Random.setstate with the 1998 seeding of 4357,
+// then getrandbits(32)), not from the reference above.
 TEST(Random, UnseededFirstDrawSeedsWith4357) {
-    // Runs in its own process state only when first; check the rule through
-    // an explicit seed instead, which is what the first draw must equal.
-    Reference1998 ref;
-    EXPECT_EQ(ref.genrand(), (seedRandom(4357), randomRaw()));
+    RandomState fresh{};
+    fresh.index = 624;
+    fresh.seeded = false;
+    loadRandomState(fresh);
+    const uint32_t pinned[] = {0xaae64ac3u, 0x5e7c47dau, 0xb98e8121u, 0xb010f327u};
+    Reference1998 ref;  // unseeded as well: its first draw seeds itself
+    for (uint32_t v : pinned) {
+        const uint32_t got = randomRaw();
+        EXPECT_EQ(got, v);
+        EXPECT_EQ(got, ref.genrand());
+    }
+}
+
+// The bound the configuration scrambling draws with: 0..0x7FFFFFFF, the raw
+// word halved. Pinned from CPython's generator as above, seed 37564.
+TEST(Random, LargestBoundIsTheRawDrawHalved) {
+    seedRandom(37564);
+    const int32_t pinned[] = {0x3d3f6866, 0x14ad246e, 0x049bb7a3, 0x2033529b, 0x49824094, 0x1bcfce1e};
+    for (int32_t v : pinned) EXPECT_EQ(randomInt(0x7FFFFFFF), v);
 }

@@ -164,7 +164,9 @@ TEST(TextTable, HoldsEveryTextVerbatim) {
 class KitFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!kitFontReady()) GTEST_SKIP() << "no Japanese Gothic face installed";
+        // scripts/deps.sh installs the face, so its absence is a fault of the
+        // machine or of the font lookup, not a case to skip.
+        ASSERT_TRUE(kitFontReady()) << "no Japanese Gothic face found (fonts-ipafont-gothic)";
         rtest::resetDrawState();
     }
 };

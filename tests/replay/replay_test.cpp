@@ -151,6 +151,36 @@ TEST_F(ReplayTest, EmptyFileGivesZeroAndShortFilesReadWhatTheyHave) {
     EXPECT_EQ(replayBuffer.words[1], 0);
 }
 
+// Replay files are little-endian on every machine: the bytes written and
+// the words read are fixed here byte by byte, not through the host's order.
+TEST_F(ReplayTest, FilesAreLittleEndianByteForByte) {
+    resetReplayBuffer(0x0102);
+    advanceCursor();
+    replayBuffer.words[replayBuffer.cursor] = static_cast<int32_t>(0x80FF1234u);
+    ASSERT_TRUE(saveReplay(7, 0x00ABCDEF));
+    std::ifstream in("replay/tovrpy07.rpy", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> expected = {
+        0x02, 0x01, 0x00, 0x00,  // stage
+        0xEF, 0xCD, 0xAB, 0x00,  // stored time
+        0x00, 0x00, 0x00, 0x00,  // first frame slot
+        0x34, 0x12, 0xFF, 0x80,  // the recorded word
+        0x45, 0x52, 0x45, 0x50,  // "EREP" end tag
+        0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(bytes, expected);
+
+    // A file that ends inside a word fills only that word's low bytes.
+    {
+        std::ofstream out("dat/tovdemo3.rpy", std::ios::binary);
+        const char raw[] = {0x2A, 0x00, 0x00, 0x00, 0x78, 0x56, 0x34, 0x12, 0x01, 0x02, 0x03};
+        out.write(raw, sizeof raw);
+    }
+    EXPECT_EQ(loadDemo(3), 42);
+    EXPECT_EQ(replayBuffer.words[1], 0x12345678);
+    EXPECT_EQ(replayBuffer.words[2], 0x030201);
+    EXPECT_EQ(replayBuffer.words[3], 0);
+}
+
 TEST(ReplayStageTest, OnlyStagesOfTheGameArePlayable) {
     for (int32_t s : {0, 17, 59}) EXPECT_TRUE(replayStagePlayable(s)) << s;
     for (int32_t s : {-1, 60, 99, 0x50455245}) EXPECT_FALSE(replayStagePlayable(s)) << s;
