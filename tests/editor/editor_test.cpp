@@ -15,6 +15,7 @@
 #include "particles/item_table.h"
 #include "particles/particles.h"
 #include "platform/images.h"
+#include "support/pinned_frames.h"
 
 namespace editortest {
 namespace {
@@ -418,7 +419,9 @@ TEST_F(EditorTest, TheMapIsDrawnEveryFrameInThirtyFpsMode) {
 
 // The map view of a stage with keys, doors, items and enemies, with the
 // attribute overlays on, and the thumbnail: pictures to look at.
-TEST_F(EditorTest, MapViewPictures) {
+// The map view with the attribute overlay, the enemy markers, the start
+// marker and the thumbnail, pinned whole.
+TEST_F(EditorTest, MapViewsArePinned) {
     stagePickedByTest = 2;
     writeContentStage(2, "test_keys_doors");
     MouseScript m(0);
@@ -440,10 +443,18 @@ TEST_F(EditorTest, MapViewPictures) {
     for (int64_t f : {overlayFrame, enemyFrame, startFrame, thumbFrame}) grab.want(f);
     grab.install();
     EXPECT_EQ(runStageEditor(), 0);
-    writeFramebufferPng(framePath("editor_map_overlay"), grab.frame(overlayFrame).data());
-    writeFramebufferPng(framePath("editor_map_enemies"), grab.frame(enemyFrame).data());
-    writeFramebufferPng(framePath("editor_map_start"), grab.frame(startFrame).data());
-    writeFramebufferPng(framePath("editor_map_thumbnail"), grab.frame(thumbFrame).data());
+    const struct {
+        int64_t frame;
+        const char* name;
+        uint64_t hash;
+    } pins[] = {{overlayFrame, "editor_map_overlay", 0},
+                {enemyFrame, "editor_map_enemies", 0},
+                {startFrame, "editor_map_start", 0},
+                {thumbFrame, "editor_map_thumbnail", 0}};
+    for (const auto& pin : pins) {
+        ASSERT_FALSE(grab.frame(pin.frame).empty()) << pin.name;
+        expectPinnedFrame(pin.name, grab.frame(pin.frame).data(), pin.hash);
+    }
 }
 
 }  // namespace

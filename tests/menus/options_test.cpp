@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/flow_fixture.h"
+#include "support/pinned_frames.h"
 #include "menus/options.h"
 #include "platform/mixer.h"
 
@@ -238,7 +239,8 @@ TEST_F(OptionsTest, SampleOnSeVolumeAndNoSaveWhenClosed) {
     applyEffectVolume();
 }
 
-TEST_F(OptionsTest, DumpFrames) {
+// The options screen from the title and from a paused game, pinned whole.
+TEST_F(OptionsTest, ScreensArePinned) {
     setConfigWord(kCfgTotalGems, 600);
     setConfigWord(kCfgSeVolume, 37);
     MenuScript s(kFirstInputFrame);
@@ -246,10 +248,11 @@ TEST_F(OptionsTest, DumpFrames) {
     const int64_t titleFrame = s.next() - 1;
     s.tap(kAttack).tap(kJump);
     s.into(pad);
-    headlessSetPresentHook([&](const uint32_t*) {
-        if (headlessPumpCount() - 1 == titleFrame) dumpFrame("options_title");
-    });
+    FramePins pins;
+    pins.at(titleFrame, "options_title", 0);
+    headlessSetPresentHook([&](const uint32_t* pixels) { pins.see(headlessPumpCount() - 1, pixels); });
     EXPECT_EQ(runOptionsMenu(true), 0);
+    pins.expectAllSeen();
 
     freshRun();
     captureScreen();
@@ -258,10 +261,11 @@ TEST_F(OptionsTest, DumpFrames) {
     const int64_t gameFrame = g.next() - 1;
     g.tap(kAttack).tap(kJump);
     g.into(pad);
-    headlessSetPresentHook([&](const uint32_t*) {
-        if (headlessPumpCount() - 1 == gameFrame) dumpFrame("options_in_game");
-    });
+    FramePins gamePins;
+    gamePins.at(gameFrame, "options_in_game", 0);
+    headlessSetPresentHook([&](const uint32_t* pixels) { gamePins.see(headlessPumpCount() - 1, pixels); });
     EXPECT_EQ(runOptionsMenu(false), 0);
+    gamePins.expectAllSeen();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "actors/player.h"
 #include "flow/flow_fixture.h"
+#include "support/pinned_frames.h"
 #include "menus/timeattack.h"
 #include "replay/replay.h"
 
@@ -232,7 +233,9 @@ TEST_F(TimeAttackMenuTest, QualifiedHighlightIsStrict) {
     EXPECT_GT(lessRed, 20);
 }
 
-TEST_F(TimeAttackMenuTest, DumpFrames) {
+// The grid, the replay line, a locked stage and the KNIGHTMARE depth row,
+// pinned whole.
+TEST_F(TimeAttackMenuTest, ScreensArePinned) {
     setConfigWord(kCfgClearedBits, 0x1 | 0x2 | 0x20 | (1 << 27) | (1 << 10));
     setConfigWord(kCfgTotalGems, 10000);
     setConfigWord(kCfgStageBest + 0, 1000);      // ETUDE 1A qualified
@@ -249,14 +252,14 @@ TEST_F(TimeAttackMenuTest, DumpFrames) {
     const int64_t depthFrame = s.next() - 1;
     s.tap(kAttack);
     s.into(pad);
-    headlessSetPresentHook([&](const uint32_t*) {
-        const int64_t pump = headlessPumpCount() - 1;
-        if (pump == gridFrame) dumpFrame("timeattack_grid");
-        if (pump == playFrame) dumpFrame("timeattack_play_line");
-        if (pump == lockedFrame) dumpFrame("timeattack_locked");
-        if (pump == depthFrame) dumpFrame("timeattack_knightmare_depth");
-    });
+    FramePins pins;
+    pins.at(gridFrame, "timeattack_grid", 0)
+        .at(playFrame, "timeattack_play_line", 0)
+        .at(lockedFrame, "timeattack_locked", 0)
+        .at(depthFrame, "timeattack_knightmare_depth", 0);
+    headlessSetPresentHook([&](const uint32_t* pixels) { pins.see(headlessPumpCount() - 1, pixels); });
     EXPECT_EQ(runTimeAttackMenu(), -1);
+    pins.expectAllSeen();
 }
 
 // --- A live run and its playback through the menu ---------------------------------

@@ -388,13 +388,31 @@ TEST_F(MapDrawTest, StartMarkerAndAttributeOverlays) {
     EXPECT_EQ(pixel(64 + 32, 64 + 32), 0u);
 }
 
+// Headers whose width x height reaches past the block. Every cell of the
+// block holds the same word and the maps beside it hold another, so a draw
+// that reads past the block shows other tiles: each size's frames are
+// pinned as drawn by the bounded lookup, and the block itself stays as it was.
 TEST_F(MapDrawTest, StrangeSizesDrawWithoutReachingPastTheBlock) {
-    const int32_t sizes[][2] = {{100000, 100000}, {INT32_MAX, 3}, {3, INT32_MAX}, {-5, 3}, {0, 0}, {8200, 1}};
-    for (const auto& s : sizes) {
-        newMap(s[0], s[1]);
-        for (int i = kMapHeaderWords; i < kMapWords; ++i)
-            liveMap[i] = static_cast<int32_t>(kGraphicFlame | kTileTint | kTileEnemy | kTileItem | (3u << 24));
+    struct Size {
+        int32_t w, h;
+        uint64_t hash;
+    };
+    const Size sizes[] = {{100000, 100000, 0}, {INT32_MAX, 3, 0}, {3, INT32_MAX, 0},
+                          {-5, 3, 0},          {0, 0, 0},         {8200, 1, 0}};
+    const uint32_t inside = kGraphicFlame | kTileTint | kTileEnemy | kTileItem | (3u << 24);
+    const uint32_t beside = 0x41 | kTileWall;
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        newMap(s.w, s.h);
+        for (int i = kMapHeaderWords; i < kMapWords; ++i) {
+            liveMap[i] = static_cast<int32_t>(inside);
+            checkpointMap[i] = pristineMap[i] = static_cast<int32_t>(beside);
+        }
+        std::vector<int32_t> before(liveMap, liveMap + kMapWords);
+        uint64_t hash = 0;
         for (int32_t cam : {0, 64 * 8180, INT32_MAX, INT32_MIN}) {
+            seedRandom(37564);
+            clearScreen(kBackground);
             setCamera(cam, cam);
             liveMap[kHdrShake] = 1;
             drawMap(false);
@@ -402,7 +420,15 @@ TEST_F(MapDrawTest, StrangeSizesDrawWithoutReachingPastTheBlock) {
             drawAttributeOverlay(false, kTileTint);
             drawAttributeOverlay(true, kTileEnemy);
             clearParticles();
+            hash = hash * 31 + framebufferHash(kitFramebuffer());
+            before[kHdrCameraX] = liveMap[kHdrCameraX];
+            before[kHdrCameraY] = liveMap[kHdrCameraY];
+            before[kHdrShake] = liveMap[kHdrShake];
         }
+        EXPECT_EQ(std::vector<int32_t>(liveMap, liveMap + kMapWords), before);
+        char now[48];
+        std::snprintf(now, sizeof now, "now 0x%016llxull", static_cast<unsigned long long>(hash));
+        EXPECT_EQ(hash, s.hash) << now;
     }
 }
 
