@@ -1,7 +1,7 @@
 // tovaline-replay: records and plays stage runs with the game's own code on
 // the headless backend.
 //
-//   tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace]
+//   tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace] [--keep]
 //   tovaline-replay play FILE [--fps30]
 //   tovaline-replay trace FILE [--fps30]
 //   tovaline-replay render FILE --frames A-B --out DIR [--fps30]
@@ -49,6 +49,7 @@ struct Options {
     int32_t stage = -1;
     bool fps30 = false;
     bool trace = false;  // record: print the trace lines as the run goes
+    bool keep = false;   // record: save a run that did not clear as well
     int64_t maxFrames = -1;
     int32_t firstFrame = -1;
     int32_t lastFrame = -1;
@@ -71,7 +72,7 @@ void printTraceLine() {
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "tovaline-replay: %s\n", message);
     std::fprintf(stderr,
-                 "usage: tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace]\n"
+                 "usage: tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace] [--keep]\n"
                  "       tovaline-replay play FILE [--fps30]\n"
                  "       tovaline-replay trace FILE [--fps30]\n"
                  "       tovaline-replay render FILE --frames A-B --out DIR [--fps30]\n"
@@ -100,6 +101,8 @@ bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
             o->fps30 = true;
         } else if (a == "--trace") {
             o->trace = true;
+        } else if (a == "--keep") {
+            o->keep = true;
         } else if (a == "--game-dir") {
             if (!value(&o->gameDir)) return false;
         } else if (a == "--stage-file") {
@@ -158,6 +161,16 @@ void limitFrames(int64_t maxFrames) {
     if (maxFrames > 0) headlessCloseAtPump(headlessPumpCount() + maxFrames);
 }
 
+// record's exit status for a run that did not clear the stage, kept or not.
+constexpr int kRecordNotCleared = 3;
+
+// Why a run ended without clearing the stage, in the words of the player.
+const char* notClearedReason(int32_t result) {
+    if (result == kStageGameOver) return "the heroine lost her only life";
+    if (result == kStageRetry) return "the stage asked for a retry";
+    return "the run stopped before the goal (PAUSE quit, or the input and its slack or --max-frames ran out)";
+}
+
 int record(const Options& o) {
     if (o.stage < 0 || o.input.empty() || o.out.empty()) return usage("record needs --stage, --input and --out");
     std::string text;
@@ -177,14 +190,27 @@ int record(const Options& o) {
         std::fprintf(stderr, "tovaline-replay: stage %d could not be started\n", o.stage);
         return 2;
     }
-    if (r.result != kStageCleared) {
-        toolPrintOutcome(r, 0);
-        std::fprintf(stderr, "tovaline-replay: the run did not clear the stage (result %d); nothing written\n", r.result);
-        return 1;
+    const bool cleared = r.result == kStageCleared;
+    // A kept run that did not clear stores time 0, so nothing takes it for
+    // a clear time.
+    const int32_t stored = cleared ? r.clearMs : 0;
+    if (!cleared) {
+        toolPrintOutcome(r, stored);
+        std::fprintf(stderr, "tovaline-replay: the run did not clear the stage after %d frames (result %d: %s)\n",
+                     r.frames, r.result, notClearedReason(r.result));
+        if (!o.keep) {
+            std::fprintf(stderr, "tovaline-replay: nothing written to %s (--keep saves the run anyway)\n", o.out.c_str());
+            return kRecordNotCleared;
+        }
     }
-    if (!saveReplayFile(o.out.c_str(), r.clearMs)) {
+    if (!saveReplayFile(o.out.c_str(), stored)) {
+        if (replayBuffer.overflow) std::fprintf(stderr, "tovaline-replay: the run is too long for a replay file\n");
         std::fprintf(stderr, "tovaline-replay: cannot write %s\n", o.out.c_str());
         return 1;
+    }
+    if (!cleared) {
+        std::fprintf(stderr, "tovaline-replay: kept in %s with stored time 0\n", o.out.c_str());
+        return kRecordNotCleared;
     }
     toolPrintOutcome(r, r.clearMs);
     return 0;

@@ -79,14 +79,37 @@ TEST_F(ReplayToolTest, RecordFromTheScriptWritesTheGoldenFile) {
     EXPECT_EQ(readFile(out), readFile(kRuns + "test_course.rpy"));
 }
 
-TEST_F(ReplayToolTest, RecordThatDoesNotClearWritesNothing) {
+// A run that does not clear prints its outcome and ends with status 3:
+// nothing is written unless --keep asks for it, and a kept run plays back
+// with stored time 0. --max-frames cuts a run short the same way.
+TEST_F(ReplayToolTest, RecordThatDoesNotClearSaysSoAndKeepsOnlyWhenAsked) {
     std::ofstream(runner_.file("idle.txt")) << "# stand still, then quit\n60\n1 PAUSE\n";
-    const std::string out = runner_.file("idle.rpy");
-    Result r = run("record --stage 1 --input " + runner_.file("idle.txt") + " --out " + out + " --stage-file " +
-                   kStages + "test_run_course.txt");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("result=-1"), std::string::npos);
-    EXPECT_FALSE(fs::exists(out));
+    std::ofstream(runner_.file("walk.txt")) << "600 RIGHT\n";
+    struct Case {
+        const char* name;
+        std::string args;
+        bool keep;
+        const char* frames;
+    } cases[] = {
+        {"quit", "--input " + runner_.file("idle.txt"), false, "frames=61 "},
+        {"quit, kept", "--input " + runner_.file("idle.txt") + " --keep", true, "frames=61 "},
+        {"cut short, kept", "--input " + runner_.file("walk.txt") + " --max-frames 100 --keep", true, "frames=100 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = runner_.file("kept.rpy");
+        fs::remove(out);
+        Result r = run("record --stage 1 " + c.args + " --out " + out + " --stage-file " + kStages +
+                       "test_run_course.txt");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.out.find("result=-1"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.frames), std::string::npos) << r.out;
+        EXPECT_EQ(fs::exists(out), c.keep);
+        if (!c.keep) continue;
+        Result back = run("play " + out + " --stage-file " + kStages + "test_run_course.txt");
+        EXPECT_EQ(back.status, 1) << "a kept run is not a clear";
+        EXPECT_NE(back.out.find("stored_ms=0 "), std::string::npos) << back.out;
+    }
 }
 
 TEST_F(ReplayToolTest, RenderWritesTheChosenFramesAsPictures) {
