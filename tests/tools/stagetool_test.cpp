@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -281,6 +282,45 @@ TEST_F(StagetoolRun, ConvertsBothWaysAndRefusesBadInput) {
     EXPECT_FALSE(fs::exists("bad.dat"));
     EXPECT_NE(run("frobnicate a b"), 0);
     EXPECT_NE(run("text missing.dat x.txt"), 0);
+}
+
+// check: a sound stage passes; each fault is named on stderr and fails.
+TEST_F(StagetoolRun, CheckNamesWhatMakesAStageUnplayable) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* row;  // the middle row; a floor row lies under it
+        const char* reason;
+    } cases[] = {
+        {"sound", "96 128", "..  K0  L0W GL", nullptr},
+        {"boss ends it", "96 128", "..  ..  ..  ..E34", nullptr},
+        {"goal item ends it", "96 128", "..  ..  ..  10WBI5", nullptr},
+        {"no goal", "96 128", "..  ..  ..  ..E4", "nothing ends the stage"},
+        {"key without door", "96 128", "..  K2  L0W GL", "a key of kind 2 (column 1, row 1) but no locked door"},
+        {"start in a wall", "224 128", "..  ..  ..  10W GL", "is inside a wall"},
+        {"start above the map", "96 0", "..  ..  ..  GL", "is outside the map"},
+        {"start right of the map", "400 128", "..  ..  ..  GL", "is outside the map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(std::string("s.txt")) << "tovaline-stage 1\nstart " << c.start
+                                            << "\nmap\n..  ..  ..  ..  ..\n" << c.row << "  ..\n10W 10W 10W 10W 10W\nend\n";
+        const int status = std::system((tool_ + " check s.txt 2>err.txt").c_str());
+        const std::string err = stest::readText("err.txt");
+        if (!c.reason) {
+            EXPECT_EQ(status, 0) << err;
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(status, 0);
+            EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        }
+        // A stage file says the same as its source.
+        ASSERT_EQ(run("build s.txt s.dat"), 0);
+        EXPECT_EQ(run("check s.dat") == 0, c.reason == nullptr);
+    }
+    EXPECT_NE(run("check missing.txt"), 0);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 //   stagetool render in.dat out.png [game folder]
 //                                      the whole map drawn with the game's
 //                                      images (default folder: the current one)
+//   stagetool check FILE...            says what makes each stage (file or
+//                                      source text) unplayable; status 1 if any
 #include <png.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "stage/mapdraw.h"
 #include "stage/stagemap.h"
 #include "stage/stagetext.h"
+#include "stage_check.h"
 
 namespace {
 
@@ -168,17 +171,50 @@ int commandRender(const std::string& in, const std::string& out, const std::stri
     return closed ? 0 : 1;
 }
 
+// A stage file, or stage source text when the name ends in ".txt".
+bool readAnyStage(const std::string& path) {
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".txt") != 0) return readStageFile(path);
+    std::string text, error;
+    if (!readWholeFile(path, &text)) {
+        std::fprintf(stderr, "%s: cannot read\n", path.c_str());
+        return false;
+    }
+    if (!parseStageText(text, block, &error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+int commandCheck(int count, char** paths) {
+    int status = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = paths[i];
+        if (!readAnyStage(path)) {
+            status = 1;
+            continue;
+        }
+        for (const std::string& problem : stageProblems(block)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), problem.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: stagetool build in.txt out.dat\n"
                  "       stagetool text in.dat out.txt\n"
-                 "       stagetool render in.dat out.png [game folder]\n");
+                 "       stagetool render in.dat out.png [game folder]\n"
+                 "       stagetool check FILE...\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "check") return commandCheck(argc - 2, argv + 2);
     if (argc < 4) return usage();
     const std::string command = argv[1];
     if (command == "build" && argc == 4) return commandBuild(argv[2], argv[3]);
