@@ -1,6 +1,7 @@
 // Small pieces the boss behaviours share: facing toward the player, the
-// 0-1-2-1 walk cycle, the hit-stop after a guarded blow, and safe lookups
-// of actors whose slot number another actor keeps.
+// 0-1-2-1 walk cycle, the hit-stop after a guarded blow, safe lookups of
+// actors whose slot number another actor keeps, and the end-of-frame store
+// of a boss's motion words.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +34,16 @@ inline bool slotHolds(int32_t slot, int32_t kind) {
 }
 
 inline bool kindActive(int32_t kind) { return findKind(kind) >= 0; }
+
+// Writes back the motion words a boss frame works on as locals: position,
+// speed, state and the state's frame counter.
+inline void storeMotion(int slot, int32_t x, int32_t y, int32_t velX, int32_t velY, int32_t state, int32_t c) {
+    actor[fPosX][slot] = x;
+    actor[fPosY][slot] = y;
+    actor[fVelX][slot] = velX;
+    actor[fVelY][slot] = velY;
+    actor[fState][slot] = state;
+    actor[fParam1][slot] = c;
+}
 
 }  // namespace boss

@@ -183,12 +183,7 @@ void actFlyingBoss(int slot) {
         spawnShadow(x - 40, y - 40 + waveSin(age, 64, 8), 0, 0, image | boss::kBackPass);
     }
 
-    actor[fPosX][slot] = x;
-    actor[fPosY][slot] = y;
-    actor[fVelX][slot] = velX;
-    actor[fVelY][slot] = velY;
-    actor[fState][slot] = state;
-    actor[fParam1][slot] = c;
+    boss::storeMotion(slot, x, y, velX, velY, state, c);
     actor[fImageNo][slot] = image;
 }
 

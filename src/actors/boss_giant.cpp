@@ -168,10 +168,5 @@ void actGiantJumper(int slot) {
     x += velX;
     for (int n = 0; n < kMaxSolidSteps && isSolidAt(x + 128, y); ++n) x -= 1;
 
-    actor[fPosX][slot] = x;
-    actor[fPosY][slot] = y;
-    actor[fVelX][slot] = velX;
-    actor[fVelY][slot] = velY;
-    actor[fState][slot] = state;
-    actor[fParam1][slot] = c;
+    boss::storeMotion(slot, x, y, velX, velY, state, c);
 }

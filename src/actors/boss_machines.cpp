@@ -320,12 +320,7 @@ void actHeavyMachine(int slot) {
         break;
     }
 
-    actor[fPosX][slot] = x;
-    actor[fPosY][slot] = y;
-    actor[fVelX][slot] = velX;
-    actor[fVelY][slot] = velY;
-    actor[fState][slot] = state;
-    actor[fParam1][slot] = c;
+    boss::storeMotion(slot, x, y, velX, velY, state, c);
 }
 
 void actTwinMachine(int slot) {
@@ -429,10 +424,5 @@ void actTwinMachine(int slot) {
         break;
     }
 
-    actor[fPosX][slot] = x;
-    actor[fPosY][slot] = y;
-    actor[fVelX][slot] = velX;
-    actor[fVelY][slot] = velY;
-    actor[fState][slot] = state;
-    actor[fParam1][slot] = c;
+    boss::storeMotion(slot, x, y, velX, velY, state, c);
 }

@@ -1,72 +1,20 @@
 // The gauntlet golden run: a scripted time-attack run over a stage holding
 // every marker-placed type of the traps, enemies and turrets families,
-// recorded with tovaline-replay into content/runs. Its playback must end on
-// the stored frame count, clear time and state checksum, with each type
-// left as the run dealt with it; the script recorded again must give the
-// same replay file byte for byte. A change that alters them is a change of
-// game logic and must be deliberate (the .expect file says how to record
-// the run again).
+// recorded with tovaline-replay into content/runs. Its playback must end as
+// stored, with each type left as the run dealt with it (see
+// support/golden_runs.h).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "actors/pool.h"
-#include "app/config.h"
-#include "platform/input.h"
-#include "platform/kit.h"
-#include "replay/input_script.h"
-#include "replay/replay.h"
-#include "replay/replay_run.h"
-#include "stage/stagemap.h"
-#include "support/scratch_dir.h"
+#include "support/golden_runs.h"
 
 namespace {
 
-const std::string kRuns = std::string(TOVALINE_SOURCE_DIR) + "/content/runs/";
-const std::string kStages = std::string(TOVALINE_SOURCE_DIR) + "/content/stages/";
+using namespace golden;
+
 const std::string kName = "test_traps_gauntlet";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string expectedOutcome() {
-    std::istringstream lines(readFile(kRuns + kName + ".expect"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("expect ", 0) == 0) return line.substr(7);
-    }
-    return "";
-}
-
-std::string outcomeLine(const StageRunOutcome& r, int32_t stored) {
-    char line[160];
-    std::snprintf(line, sizeof line, "stage=%d frames=%d result=%d clear_ms=%d stored_ms=%d checksum=%016llx", r.stage,
-                  r.frames, r.result, r.clearMs, stored, static_cast<unsigned long long>(r.checksum));
-    return line;
-}
-
-// The headless kit at its default settings (60 fps) with input from a list
-// of raw pad words, and a frame limit in case a run never ends.
-void startRun(std::vector<uint32_t> pads) {
-    kitSelectBackend(KitBackend::Headless);
-    headlessReset();
-    if (!kitIsUp()) kitInit(KitSettings{});
-    setConfigDefaults(true);
-    setConfigWord(kCfgFrameRate, 0);
-    const int64_t base = headlessPumpCount();
-    headlessSetPadSource([pads, base](int64_t pump) -> uint32_t {
-        const int64_t k = pump - base;
-        return (k >= 0 && k < static_cast<int64_t>(pads.size())) ? pads[static_cast<size_t>(k)] : 0u;
-    });
-    headlessCloseAtPump(base + 40000);
-}
 
 int countKind(int32_t kind) {
     int n = 0;
@@ -82,13 +30,13 @@ int firstOf(int32_t kind) {
 }
 
 TEST(GauntletGoldenRun, PlaysBackAsStoredAndLeavesEachTypeAsTheRunDealtWithIt) {
-    const std::string expect = expectedOutcome();
-    ASSERT_FALSE(expect.empty()) << kName << ".expect has no expect line";
-    startRun({});
-    const int32_t stored = loadReplayFile((kRuns + kName + ".rpy").c_str());
-    const StageRunOutcome r = runTimeAttackStage(replayBuffer.words[0], true, (kStages + kName + ".txt").c_str());
+    const Golden g = readGolden(kName);
+    ASSERT_FALSE(g.expect.empty()) << kName << ".expect has no expect line";
+    startRun(g.fps30, {});
+    int32_t stored = 0;
+    const StageRunOutcome r = playBack(g, &stored);
     ASSERT_TRUE(r.started);
-    EXPECT_EQ(outcomeLine(r, stored), expect);
+    EXPECT_EQ(outcomeLine(r, stored), g.expect);
     EXPECT_EQ(r.result, 3);
 
     // The small enemies on the way were all defeated.
@@ -118,19 +66,6 @@ TEST(GauntletGoldenRun, PlaysBackAsStoredAndLeavesEachTypeAsTheRunDealtWithIt) {
     EXPECT_GT(actor[fAngle][firstOf(0x2030)], 0);
 }
 
-TEST(GauntletGoldenRun, ScriptRecordsTheSameFile) {
-    std::vector<uint32_t> pads;
-    std::string error;
-    ASSERT_TRUE(parseInputScript(readFile(kRuns + kName + ".txt"), &pads, &error)) << error;
-    const std::string stored = readFile(kRuns + kName + ".rpy");
-    ScratchDir scratch;
-    ASSERT_TRUE(scratch.ok());
-    startRun(pads);
-    const StageRunOutcome r = runTimeAttackStage(1, false, (kStages + kName + ".txt").c_str());
-    ASSERT_EQ(r.result, 3);
-    ASSERT_TRUE(saveReplayFile(scratch.file("again.rpy").c_str(), r.clearMs));
-    EXPECT_EQ(readFile(scratch.file("again.rpy")), stored);
-    EXPECT_EQ(outcomeLine(r, r.clearMs), expectedOutcome()) << "a live run ends on the same state as its playback";
-}
+TEST(GauntletGoldenRun, ScriptRecordsTheSameFile) { expectScriptRecordsTheSameFile(readGolden(kName)); }
 
 }  // namespace
