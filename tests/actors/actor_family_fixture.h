@@ -26,6 +26,7 @@
 #include "platform/sound.h"
 #include "stage/stagemap.h"
 #include "stage/stagetext.h"
+#include "support/silent_clip.h"
 
 namespace family {
 
@@ -51,37 +52,8 @@ inline void loadEffectClips() {
     bool loaded = true;
     for (int n = 1; n < kEffectCount; ++n) loaded = loaded && mixerCheck(effectHandle[n]) >= 0;
     if (loaded) return;
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("tovaline_family_clip_" + std::to_string(getpid()) + ".wav"))
-            .string();
-    const int rate = 22050;
-    const int frames = rate;  // one second of silence, mono 16-bit
-    std::vector<uint8_t> b;
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto put16 = [&](uint32_t v) {
-        for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF");
-    put32(36 + frames * 2);
-    tag("WAVE");
-    tag("fmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    tag("data");
-    put32(frames * 2);
-    b.resize(b.size() + frames * 2, 0);
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
+    // One second of silence.
+    const std::string path = writeSilentClip("tovaline_family_clip", 22050, 22050);
     for (int n = 1; n < kEffectCount; ++n) {
         if (mixerCheck(effectHandle[n]) < 0) effectHandle[n] = mixerLoadClip(path, 3);
     }

@@ -95,33 +95,7 @@ inline void loadVoiceClips() {
     if (loaded) return;
     loaded = true;
     family::loadEffectClips();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("tovaline_boss_voice_" + std::to_string(getpid()) + ".wav"))
-                                 .string();
-    const uint32_t rate = 8000, frames = rate;
-    std::vector<uint8_t> b;
-    auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF");
-    put(36 + frames * 2, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    tag("data");
-    put(frames * 2, 4);
-    b.resize(b.size() + frames * 2, 0);
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
+    const std::string path = writeSilentClip("tovaline_boss_voice", 8000, 8000);
     for (int n = 0; n < kVoiceCount; ++n) voiceHandle[n] = mixerLoadClip(path, 3);
     std::filesystem::remove(path);
 }
