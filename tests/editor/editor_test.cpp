@@ -447,10 +447,10 @@ TEST_F(EditorTest, MapViewsArePinned) {
         int64_t frame;
         const char* name;
         uint64_t hash;
-    } pins[] = {{overlayFrame, "editor_map_overlay", 0},
-                {enemyFrame, "editor_map_enemies", 0},
-                {startFrame, "editor_map_start", 0},
-                {thumbFrame, "editor_map_thumbnail", 0}};
+    } pins[] = {{overlayFrame, "editor_map_overlay", 0x6f97681b9fade735ull},
+                {enemyFrame, "editor_map_enemies", 0x8a6cb95f176fc831ull},
+                {startFrame, "editor_map_start", 0x1a08f39805925c9full},
+                {thumbFrame, "editor_map_thumbnail", 0x11b6b69ac82585f3ull}};
     for (const auto& pin : pins) {
         ASSERT_FALSE(grab.frame(pin.frame).empty()) << pin.name;
         expectPinnedFrame(pin.name, grab.frame(pin.frame).data(), pin.hash);

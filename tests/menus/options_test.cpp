@@ -249,7 +249,7 @@ TEST_F(OptionsTest, ScreensArePinned) {
     s.tap(kAttack).tap(kJump);
     s.into(pad);
     FramePins pins;
-    pins.at(titleFrame, "options_title", 0);
+    pins.at(titleFrame, "options_title", 0xf7f530d9a65a8a00ull);
     headlessSetPresentHook([&](const uint32_t* pixels) { pins.see(headlessPumpCount() - 1, pixels); });
     EXPECT_EQ(runOptionsMenu(true), 0);
     pins.expectAllSeen();
@@ -262,7 +262,7 @@ TEST_F(OptionsTest, ScreensArePinned) {
     g.tap(kAttack).tap(kJump);
     g.into(pad);
     FramePins gamePins;
-    gamePins.at(gameFrame, "options_in_game", 0);
+    gamePins.at(gameFrame, "options_in_game", 0xcbf28743a8c13833ull);
     headlessSetPresentHook([&](const uint32_t* pixels) { gamePins.see(headlessPumpCount() - 1, pixels); });
     EXPECT_EQ(runOptionsMenu(false), 0);
     gamePins.expectAllSeen();

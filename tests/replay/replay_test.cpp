@@ -154,17 +154,20 @@ TEST_F(ReplayTest, EmptyFileGivesZeroAndShortFilesReadWhatTheyHave) {
 // Replay files are little-endian on every machine: the bytes written and
 // the words read are fixed here byte by byte, not through the host's order.
 TEST_F(ReplayTest, FilesAreLittleEndianByteForByte) {
+    // Two frames: the end tag goes over the last one.
     resetReplayBuffer(0x0102);
     advanceCursor();
     replayBuffer.words[replayBuffer.cursor] = static_cast<int32_t>(0x80FF1234u);
+    advanceCursor();
+    replayBuffer.words[replayBuffer.cursor] = 0x55;
     ASSERT_TRUE(saveReplay(7, 0x00ABCDEF));
     std::ifstream in("replay/tovrpy07.rpy", std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<uint8_t> expected = {
         0x02, 0x01, 0x00, 0x00,  // stage
         0xEF, 0xCD, 0xAB, 0x00,  // stored time
-        0x00, 0x00, 0x00, 0x00,  // first frame slot
-        0x34, 0x12, 0xFF, 0x80,  // the recorded word
+        0x00, 0x00, 0x00, 0x00,  // word 2
+        0x34, 0x12, 0xFF, 0x80,  // the first frame's word
         0x45, 0x52, 0x45, 0x50,  // "EREP" end tag
         0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(bytes, expected);

@@ -397,8 +397,9 @@ TEST_F(MapDrawTest, StrangeSizesDrawWithoutReachingPastTheBlock) {
         int32_t w, h;
         uint64_t hash;
     };
-    const Size sizes[] = {{100000, 100000, 0}, {INT32_MAX, 3, 0}, {3, INT32_MAX, 0},
-                          {-5, 3, 0},          {0, 0, 0},         {8200, 1, 0}};
+    const Size sizes[] = {{100000, 100000, 0x08c87b1048b77964ull}, {INT32_MAX, 3, 0x08c87b1048b77964ull},
+                          {3, INT32_MAX, 0xcb516f2a39e68db8ull},   {-5, 3, 0x5cb4a7ad7d57f010ull},
+                          {0, 0, 0x5cb4a7ad7d57f010ull},           {8200, 1, 0x4129a6996b633db6ull}};
     const uint32_t inside = kGraphicFlame | kTileTint | kTileEnemy | kTileItem | (3u << 24);
     const uint32_t beside = 0x41 | kTileWall;
     for (const Size& s : sizes) {

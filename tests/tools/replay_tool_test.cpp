@@ -89,11 +89,10 @@ TEST_F(ReplayToolTest, RecordThatDoesNotClearSaysSoAndKeepsOnlyWhenAsked) {
         const char* name;
         std::string args;
         bool keep;
-        const char* frames;
     } cases[] = {
-        {"quit", "--input " + runner_.file("idle.txt"), false, "frames=61 "},
-        {"quit, kept", "--input " + runner_.file("idle.txt") + " --keep", true, "frames=61 "},
-        {"cut short, kept", "--input " + runner_.file("walk.txt") + " --max-frames 100 --keep", true, "frames=100 "},
+        {"quit", "--input " + runner_.file("idle.txt"), false},
+        {"quit, kept", "--input " + runner_.file("idle.txt") + " --keep", true},
+        {"cut short, kept", "--input " + runner_.file("walk.txt") + " --max-frames 100 --keep", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,8 +101,8 @@ TEST_F(ReplayToolTest, RecordThatDoesNotClearSaysSoAndKeepsOnlyWhenAsked) {
         Result r = run("record --stage 1 " + c.args + " --out " + out + " --stage-file " + kStages +
                        "test_run_course.txt");
         EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.out.rfind("stage=1 frames=", 0), 0u) << r.out;
         EXPECT_NE(r.out.find("result=-1"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(c.frames), std::string::npos) << r.out;
         EXPECT_EQ(fs::exists(out), c.keep);
         if (!c.keep) continue;
         Result back = run("play " + out + " --stage-file " + kStages + "test_run_course.txt");

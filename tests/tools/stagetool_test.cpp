@@ -299,7 +299,7 @@ TEST_F(StagetoolRun, CheckNamesWhatMakesAStageUnplayable) {
         {"goal item ends it", "96 128", "..  ..  ..  10WBI5", nullptr},
         {"no goal", "96 128", "..  ..  ..  ..E4", "nothing ends the stage"},
         {"key without door", "96 128", "..  K2  L0W GL", "a key of kind 2 (column 1, row 1) but no locked door"},
-        {"start in a wall", "224 128", "..  ..  ..  10W GL", "is inside a wall"},
+        {"start in a wall", "224 128", "..  ..  GL  10W", "is inside a wall"},
         {"start above the map", "96 0", "..  ..  ..  GL", "is outside the map"},
         {"start right of the map", "400 128", "..  ..  ..  GL", "is outside the map"},
     };

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kKeyKinds = 7;
 constexpr int32_t kGoalItem = 5;  // the item kind that ends the stage when taken
 
 // Enemy types whose defeat ends the stage.
