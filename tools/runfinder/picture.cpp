@@ -113,6 +113,9 @@ bool drawStagePicture(int32_t stage, const std::string& stageFile, const std::st
         for (int left = 0; left < pw; left += kScreenW) {
             liveMap[kHdrCameraX] = left;
             liveMap[kHdrCameraY] = top;
+            // Empty cells under a backdrop that leaves the screen uncovered
+            // would show the screen drawn before this one.
+            std::fill(kitFramebuffer(), kitFramebuffer() + kScreenW * kScreenH, 0u);
             drawMap(false);
             drawAttributeOverlay(false, kTileDamage | kTileItem);
             drawAttributeOverlay(false, kTileEnemy);

@@ -147,6 +147,9 @@ int commandRender(const std::string& in, const std::string& out, const std::stri
         for (int left = 0; left < pictureW; left += kScreenW) {
             liveMap[kHdrCameraX] = left;
             liveMap[kHdrCameraY] = top;
+            // Empty cells under a backdrop that leaves the screen uncovered
+            // would show the screen drawn before this one.
+            std::fill(kitFramebuffer(), kitFramebuffer() + kScreenW * kScreenH, 0u);
             drawMap(false);
             const uint32_t* pixels = kitFramebuffer();
             const int w = std::min(kScreenW, pictureW - left);
