@@ -269,11 +269,6 @@ void actRivalBoss(int slot) {
         spawnShadow(x - 32, y - 56, 0, 0, image | boss::kBackPass);
     }
 
-    actor[fPosX][slot] = x;
-    actor[fPosY][slot] = y;
-    actor[fVelX][slot] = velX;
-    actor[fVelY][slot] = velY;
-    actor[fState][slot] = state;
+    boss::storeMotion(slot, x, y, velX, velY, state, nextF + 1);
     actor[fImageNo][slot] = image;
-    actor[fParam1][slot] = nextF + 1;
 }

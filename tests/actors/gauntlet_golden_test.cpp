@@ -30,14 +30,7 @@ int firstOf(int32_t kind) {
 }
 
 TEST(GauntletGoldenRun, PlaysBackAsStoredAndLeavesEachTypeAsTheRunDealtWithIt) {
-    const Golden g = readGolden(kName);
-    ASSERT_FALSE(g.expect.empty()) << kName << ".expect has no expect line";
-    startRun(g.fps30, {});
-    int32_t stored = 0;
-    const StageRunOutcome r = playBack(g, &stored);
-    ASSERT_TRUE(r.started);
-    EXPECT_EQ(outcomeLine(r, stored), g.expect);
-    EXPECT_EQ(r.result, 3);
+    ASSERT_NO_FATAL_FAILURE(expectPlaysBackAsStored(readGolden(kName)));
 
     // The small enemies on the way were all defeated.
     for (int32_t kind : {0x2002, 0x2004, 0x201C, 0x2005, 0x200D}) {
