@@ -5,6 +5,7 @@
 //   tovaline-replay play FILE [--fps30]
 //   tovaline-replay trace FILE [--fps30]
 //   tovaline-replay render FILE --frames A-B --out DIR [--fps30]
+//   tovaline-replay --help
 //
 // Common options: --game-dir DIR (default: the game folder of this build),
 // --stage-file FILE (a stage file or stage source text played in place of
@@ -69,12 +70,12 @@ void printTraceLine() {
 }
 
 const char* const kUsage =
-                 "usage: tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace]\n"
-                 "       tovaline-replay play FILE [--fps30]\n"
-                 "       tovaline-replay trace FILE [--fps30]\n"
-                 "       tovaline-replay render FILE --frames A-B --out DIR [--fps30]\n"
-                 "options: --game-dir DIR  --stage-file FILE  --max-frames N\n"
-                 "play exits with 0 only when the replay clears its stage in the stored time.\n";
+    "usage: tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace]\n"
+    "       tovaline-replay play FILE [--fps30]\n"
+    "       tovaline-replay trace FILE [--fps30]\n"
+    "       tovaline-replay render FILE --frames A-B --out DIR [--fps30]\n"
+    "options: --game-dir DIR  --stage-file FILE  --max-frames N\n"
+    "play exits with 0 only when the replay clears its stage in the stored time.\n";
 
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "tovaline-replay: %s\n", message);

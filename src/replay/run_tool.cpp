@@ -48,7 +48,9 @@ bool toolEnterGameDir(const std::string& dir, const char* tool) {
     fs::current_path(gameDir, ec);
     if (ec) std::fprintf(stderr, "%s: cannot enter the game folder %s\n", tool, gameDir.c_str());
     // An installed game's content is only read, never rewritten.
-    if (!ec && fs::path(gameDir).filename() == "tovaline" && fs::path(gameDir).parent_path().filename() == "share")
+    fs::path entered = fs::path(gameDir).lexically_normal();
+    if (!entered.has_filename()) entered = entered.parent_path();
+    if (!ec && entered.filename() == "tovaline" && entered.parent_path().filename() == "share")
         setGamePaths(GameLayout::Installed, "", "");
     return !ec;
 }
