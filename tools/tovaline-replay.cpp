@@ -5,6 +5,7 @@
 //   tovaline-replay play FILE [--fps30]
 //   tovaline-replay trace FILE [--fps30]
 //   tovaline-replay render FILE --frames A-B --out DIR [--fps30]
+//   tovaline-replay --help
 //
 // Common options: --game-dir DIR (default: the game folder of this build),
 // --stage-file FILE (a stage file or stage source text played in place of
@@ -69,14 +70,17 @@ void printTraceLine() {
         headerWord(kHdrKeyCount + 4), headerWord(kHdrKeyCount + 5), headerWord(kHdrKeyCount + 6), stateChecksum());
 }
 
+const char* const kUsage =
+    "usage: tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace] [--keep]\n"
+    "       tovaline-replay play FILE [--fps30]\n"
+    "       tovaline-replay trace FILE [--fps30]\n"
+    "       tovaline-replay render FILE --frames A-B --out DIR [--fps30]\n"
+    "options: --game-dir DIR  --stage-file FILE  --max-frames N\n"
+    "play exits with 0 only when the replay clears its stage in the stored time.\n";
+
 int usage(const char* message) {
     if (message) std::fprintf(stderr, "tovaline-replay: %s\n", message);
-    std::fprintf(stderr,
-                 "usage: tovaline-replay record --stage N --input SCRIPT --out FILE [--fps30] [--trace] [--keep]\n"
-                 "       tovaline-replay play FILE [--fps30]\n"
-                 "       tovaline-replay trace FILE [--fps30]\n"
-                 "       tovaline-replay render FILE --frames A-B --out DIR [--fps30]\n"
-                 "options: --game-dir DIR  --stage-file FILE  --max-frames N\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -290,6 +294,10 @@ int render(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     Options o;
     std::string error;
     if (!parseArgs(argc, argv, &o, &error)) return usage(error.c_str());

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/cmdline.h"
 #include "platform/files.h"
 #include "platform/kit.h"
+#include "platform/paths.h"
 #include "platform/random.h"
 
 int32_t lastAccountMs = 0;
@@ -162,7 +164,7 @@ void decodeConfigBytes(const uint8_t* bytes, int32_t* words) {
 }
 
 int loadConfiguration() {
-    FILE* file = std::fopen(kConfigFileName, "rb");
+    FILE* file = std::fopen(gameFilePath(kConfigFileName).c_str(), "rb");
     if (file) {
         // A short file fills only the words it has; the rest stay 0 before
         // unscrambling and come out as noise, which sanitising tames.
@@ -178,7 +180,10 @@ int loadConfiguration() {
     }
 
     // First run: ask for the screen mode before any window exists.
-    int answer = kitMessageBox("ふるすくりーんできどーしまスカ？", "画面望度選択", kKitYesNoCancel);
+    // A screen mode named on the command line answers the question.
+    int answer = screenModeForThisRun == 0   ? kKitAnswerYes
+                 : screenModeForThisRun == 1 ? kKitAnswerNo
+                                             : kitMessageBox("ふるすくりーんできどーしまスカ？", "画面望度選択", kKitYesNoCancel);
     if (answer != kKitAnswerYes && answer != kKitAnswerNo) return -1;
     setConfigDefaults(answer == kKitAnswerNo);
     saveConfiguration();
@@ -194,7 +199,7 @@ int saveConfiguration() {
     scrambleConfig(g_record, scrambled, seed);
     uint8_t bytes[kConfigBytes];
     encodeConfigBytes(scrambled, bytes);
-    return writeWholeFile(kConfigFileName, bytes, kConfigBytes);
+    return writeWholeFile(gameSavePath(kConfigFileName), bytes, kConfigBytes);
 }
 
 void beginPlayPeriod() {

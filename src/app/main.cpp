@@ -1,10 +1,51 @@
-// Program entry of the game on the SDL2 backend. The game runs in its own
-// folder (the working directory), where it finds dat/, se/ and replay/ and
-// keeps qkconfig.cfg.
+// Program entry of the game on the SDL2 backend. The game finds its content
+// beside the executable (a self-contained game folder) or in
+// ../share/tovaline (an installed game) and keeps settings and replays in
+// the game folder or the player's data folder respectively.
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/cmdline.h"
 #include "app/startup.h"
 #include "platform/kit.h"
+#include "platform/paths.h"
+#include "platform/relaunch.h"
 
-int main() {
+int main(int argc, char** argv) {
+    CommandLine line = parseCommandLine(argc, argv);
+    switch (line.action) {
+        case CommandAction::Help:
+            std::fputs(commandLineUsage(), stdout);
+            return 0;
+        case CommandAction::Version:
+            std::printf("tovaline %s\n", gameVersion());
+            return 0;
+        case CommandAction::Error:
+            std::fprintf(stderr, "tovaline: %s\n%s", line.error.c_str(), commandLineUsage());
+            return 2;
+        case CommandAction::Run:
+            break;
+    }
+    // A relaunch may start in another working folder than this run did.
+    if (!line.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(line.dataDir, ec);
+        if (!ec) line.dataDir = absolute.string();
+    }
+    std::string exeDir;
+    if (char* base = SDL_GetBasePath()) {
+        exeDir = base;
+        SDL_free(base);
+    }
+    // A state folder that cannot be used has been reported; the game goes
+    // on without saving.
+    setUpGamePaths(exeDir, line.dataDir);
+    screenModeForThisRun = line.screenMode;
+    kitSetRelaunchArguments(relaunchArguments(line));
     kitSelectBackend(KitBackend::Sdl);
     return runGame();
 }

@@ -3,6 +3,7 @@
 // and the kit is brought up in the mode the file holds.
 #include "app/startup.h"
 
+#include "app/cmdline.h"
 #include "app/colours.h"
 #include "app/config.h"
 #include "app/loading.h"
@@ -25,7 +26,7 @@ KitSettings kitSettingsFromConfig() {
     KitSettings settings;
     settings.colour16 = configWord(kCfgColourMode) >= 1;
     settings.vsync = configWord(kCfgFrameControl) < 1;
-    settings.windowed = configWord(kCfgScreenMode) >= 1;
+    settings.windowed = screenModeForThisRun >= 0 ? screenModeForThisRun == 1 : configWord(kCfgScreenMode) >= 1;
     settings.caption = "ノルヴァ街道";
     return settings;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/paths.h"
 #include "platform/render.h"
 
 namespace {
@@ -412,7 +413,7 @@ std::string sheetPath(int sheet) {
     if (!sheetHasFile(sheet)) return "";
     char name[32];
     std::snprintf(name, sizeof name, "dat/ch%02d.dat", sheet);
-    if (imageFolder.empty()) return name;
+    if (imageFolder.empty()) return gameFilePath(name);
     return imageFolder + "/" + name;
 }
 
@@ -426,10 +427,12 @@ void setLoadingHooks(LoadingBackgroundHook background, LoadingRefreshHook refres
 int32_t loadMarkedImage(int sheet) {
     std::string path = sheetPath(sheet);
     if (path.empty()) return -1;
+    // An installed game's content is read-only: the swap happens in memory.
+    const bool swapOnDisk = gameContentWritable();
     struct stat info;
-    if (stat(path.c_str(), &info) == 0) chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    if (swapOnDisk && stat(path.c_str(), &info) == 0) chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
 
-    bool signatureWritten = writeFileStart(path, kPngSignatureStart);
+    bool signatureWritten = !swapOnDisk || writeFileStart(path, kPngSignatureStart);
     // Decode the bytes the file holds now. The start is taken from what we
     // just wrote rather than read back, so another copy of the game loading
     // the same file at the same moment cannot hand us its marker.
@@ -441,7 +444,7 @@ int32_t loadMarkedImage(int sheet) {
         int w = 0, h = 0;
         if (decodePng(bytes, &pixels, &w, &h)) handle = adoptPixels(std::move(pixels), w, h);
     }
-    writeFileStart(path, kImageMarker);
+    if (swapOnDisk) writeFileStart(path, kImageMarker);
     return handle;
 }
 

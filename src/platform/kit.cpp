@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kit_backend.h"
+#include "platform/relaunch.h"
 
 namespace {
 
@@ -56,6 +57,13 @@ void kitShowCursor(bool show) { ops().showCursor(show); }
 int kitMessageBox(const std::string& text, const std::string& caption, KitButtons buttons) {
     return ops().messageBox(text, caption, buttons);
 }
+
+namespace {
+std::vector<std::string> relaunchArguments;
+}  // namespace
+
+void kitSetRelaunchArguments(const std::vector<std::string>& arguments) { relaunchArguments = arguments; }
+const std::vector<std::string>& kitRelaunchArguments() { return relaunchArguments; }
 
 bool kitRelaunch() {
     // A second instance must not meet this one's window or audio device.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kit_backend.h"
+#include "platform/relaunch.h"
 
 namespace {
 
@@ -424,11 +425,14 @@ bool sdlRelaunch() {
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (n <= 0) return false;
     path[n] = '\0';
+    // The argument list is built before the fork: the child only execs.
+    std::vector<char*> argv{path};
+    for (const std::string& a : kitRelaunchArguments()) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        char* argv[] = {path, nullptr};
-        execv(path, argv);
+        execv(path, argv.data());
         _exit(127);
     }
     return true;

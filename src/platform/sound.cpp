@@ -8,6 +8,7 @@
 
 #include "app/config.h"
 #include "platform/mixer.h"
+#include "platform/paths.h"
 
 int32_t currentMusic = -1;
 int32_t musicLevel[9] = {};
@@ -73,15 +74,15 @@ void loadEffectsAndVoices() {
     mixerOpenDevice();
     releaseTable(effectHandle, kEffectCount);
     releaseTable(voiceHandle, kVoiceCount);
-    for (int n = 1; n < kEffectCount; ++n) effectHandle[n] = mixerLoadClip(effectFileName(n), kPlayBuffers);
-    for (int n = 0; n < kVoiceCount; ++n) voiceHandle[n] = mixerLoadClip(voiceFileName(n), kPlayBuffers);
+    for (int n = 1; n < kEffectCount; ++n) effectHandle[n] = mixerLoadClip(gameFilePath(effectFileName(n)), kPlayBuffers);
+    for (int n = 0; n < kVoiceCount; ++n) voiceHandle[n] = mixerLoadClip(gameFilePath(voiceFileName(n)), kPlayBuffers);
     applyEffectVolume();
 }
 
 void loadMusic() {
     mixerOpenDevice();
     releaseTable(musicHandle, kMusicCount);
-    for (int t = 0; t < kMusicCount; ++t) musicHandle[t] = mixerLoadStream(musicFileName(t));
+    for (int t = 0; t < kMusicCount; ++t) musicHandle[t] = mixerLoadStream(gameFilePath(musicFileName(t)));
     for (int t = 0; t < kMusicCount; ++t) {
         mixerSetVolume(musicHandle[t], 0);
         musicLevel[t] = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ bool saveReplayFile(const char* path, int32_t v) {
 bool saveReplay(int32_t s, int32_t v) {
     if (s < 0 || s > 99) return false;
     char name[64];
-    return saveReplayFile(replayFileName(s, name, sizeof(name)), v);
+    return saveReplayFile(gameSavePath(replayFileName(s, name, sizeof(name))).c_str(), v);
 }
 
 int32_t loadReplayFile(const char* path) {
@@ -82,12 +83,12 @@ int32_t loadReplayFile(const char* path) {
 
 int32_t loadReplay(int32_t s) {
     char name[64];
-    return loadReplayFile(replayFileName(s, name, sizeof(name)));
+    return loadReplayFile(gameFilePath(replayFileName(s, name, sizeof(name))).c_str());
 }
 
 int32_t loadDemo(int32_t n) {
     char name[64];
-    if (!readIntoBuffer(demoFileName(n, name, sizeof(name)))) return -1;
+    if (!readIntoBuffer(gameFilePath(demoFileName(n, name, sizeof(name))).c_str())) return -1;
     return replayBuffer.words[0];
 }
 

@@ -11,6 +11,7 @@
 #include "app/config.h"
 #include "flow/runstage.h"
 #include "platform/kit.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,9 @@ std::string toolDefaultGameDir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return "game";
+    // An installed tool finds the installed game's content.
+    const fs::path installed = exe.parent_path() / ".." / "share" / "tovaline";
+    if (fs::is_directory(installed / "dat", ec)) return installed.lexically_normal().string();
     for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
         if (fs::is_directory(dir / "game", ec)) return (dir / "game").string();
         if (dir == dir.parent_path()) break;
@@ -43,6 +47,11 @@ bool toolEnterGameDir(const std::string& dir, const char* tool) {
     std::error_code ec;
     fs::current_path(gameDir, ec);
     if (ec) std::fprintf(stderr, "%s: cannot enter the game folder %s\n", tool, gameDir.c_str());
+    // An installed game's content is only read, never rewritten.
+    fs::path entered = fs::path(gameDir).lexically_normal();
+    if (!entered.has_filename()) entered = entered.parent_path();
+    if (!ec && entered.filename() == "tovaline" && entered.parent_path().filename() == "share")
+        setGamePaths(GameLayout::Installed, "", "");
     return !ec;
 }
 

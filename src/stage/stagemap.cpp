@@ -13,6 +13,7 @@
 #include "actors/pool.h"
 #include "particles/particles.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 
@@ -105,7 +106,7 @@ bool loadStage(int stage) {
     char name[32];
     currentStage = -1;
     if (!stageFileName(stage, name, sizeof name)) return false;
-    return loadStageFile(name, stage);
+    return loadStageFile(gameEditablePath(name).c_str(), stage);
 }
 
 // A file that cannot be read, or whose header claims no cells or more cells
@@ -130,7 +131,7 @@ bool loadStageFile(const char* path, int stageNumber) {
 bool saveStage(int stage) {
     char name[32];
     if (!stageFileName(stage, name, sizeof name)) return false;
-    return saveStageFile(name);
+    return saveStageFile(gameSavePath(name).c_str());
 }
 
 // Writes words 0 to width*height+16 of the live map, the last being the

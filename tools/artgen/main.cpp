@@ -1,14 +1,18 @@
 // artgen: draws every picture of the game from content/art and writes the
 // thirteen sheet files dat/ch00.dat ... dat/ch19.dat.
-//   artgen <content/art folder> <output dat folder> [--stand-in]
+//   artgen <content/art folder> <output dat folder> [--stand-in] [--icons DIR]
+// --icons also writes the desktop icons into DIR.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "art.h"
+#include "icons.h"
 #include "png_io.h"
 
 namespace {
+
+constexpr int kHeroinePortraitImage = 26;
 
 Painter painterByFamily(const std::string& family) {
   static const std::pair<const char*, Painter> table[] = {
@@ -56,8 +60,11 @@ int main(int argc, char** argv) {
   ArtContext ctx;
   ctx.contentDir = argv[1];
   std::string outDir = argv[2];
-  for (int i = 3; i < argc; ++i)
+  std::string iconDir;
+  for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "--stand-in") == 0) ctx.standIn = true;
+    else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc) iconDir = argv[++i];
+  }
   std::string error;
   if (!loadSources(ctx, &error)) {
     std::fprintf(stderr, "artgen: %s\n", error.c_str());
@@ -88,6 +95,9 @@ int main(int argc, char** argv) {
     ++drawn;
   }
   paintLoadingScreen(sheets[19], ctx);
+  Canvas heroinePortrait;
+  for (const auto& e : ctx.inventory)
+    if (e.image == kHeroinePortraitImage) heroinePortrait = sheets[e.sheet].sub(e.x, e.y, e.w, e.h);
 
   for (int s = 0; s < kSheetCount; ++s) {
     if (sheets[s].w == 0) continue;
@@ -98,6 +108,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!iconDir.empty() && !writeIcons(heroinePortrait, iconDir)) return 1;
   std::printf("artgen: %d images (%d stand-ins)\n", drawn, standIns);
   return 0;
 }

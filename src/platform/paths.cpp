@@ -1,0 +1,135 @@
+// The layout decision and the mapping of game file names to full paths.
+#include "platform/paths.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+GameLayout layout = GameLayout::WorkingFolder;
+std::string contentDir;
+std::string stateDir;
+bool savingEnabled = true;
+
+bool isStateName(const std::string& name) { return name == "qkconfig.cfg" || name.rfind("replay/", 0) == 0; }
+
+std::string joined(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return (fs::path(dir) / name).string();
+}
+
+bool hasContent(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_directory(dir / "dat", ec) && fs::is_directory(dir / "se", ec);
+}
+
+// The player's data folder, made if missing; "" when there is none.
+std::string playerDataFolder() {
+    char* pref = SDL_GetPrefPath("", "tovaline");
+    if (!pref) return "";
+    std::string dir = pref;
+    SDL_free(pref);
+    return dir;
+}
+
+// Makes the state folder and its replay/ folder and checks that a file can
+// be written there.
+bool prepareStateFolder(const std::string& dir, std::string* why) {
+    std::error_code ec;
+    fs::create_directories(fs::path(dir) / "replay", ec);
+    if (ec) {
+        *why = ec.message();
+        return false;
+    }
+    const std::string probe = joined(dir, ".write-test");
+    const char byte = 0;
+    if (writeWholeFile(probe, &byte, 1) != 1) {
+        *why = "it cannot be written";
+        return false;
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+}  // namespace
+
+int setUpGamePaths(const std::string& exeDir, const std::string& dataDir) {
+    resetGamePaths();
+    const fs::path exe = fs::path(exeDir);
+    const fs::path shared = exe / ".." / "share" / "tovaline";
+    if (!exeDir.empty() && hasContent(exe)) {
+        layout = GameLayout::Portable;
+        contentDir = exe.string();
+        stateDir = contentDir;
+    } else if (!exeDir.empty() && hasContent(shared)) {
+        layout = GameLayout::Installed;
+        contentDir = shared.lexically_normal().string();
+        stateDir = "";
+    }
+    // Otherwise the game runs from its working folder, as a game folder.
+    if (!dataDir.empty()) stateDir = dataDir;
+    else if (layout == GameLayout::Installed) stateDir = playerDataFolder();
+
+    std::string why;
+    if (layout == GameLayout::Installed && stateDir.empty()) {
+        why = std::string("no folder for the player's data (") + SDL_GetError() + ")";
+    } else if (layout == GameLayout::Installed || !dataDir.empty()) {
+        if (prepareStateFolder(stateDir, &why)) return 0;
+    } else {
+        return 0;
+    }
+    std::fprintf(stderr, "tovaline: cannot keep settings and replays in %s: %s; the game goes on without saving\n",
+                 stateDir.empty() ? "the player's data folder" : stateDir.c_str(), why.c_str());
+    savingEnabled = false;
+    return -1;
+}
+
+void setGamePaths(GameLayout newLayout, const std::string& content, const std::string& state) {
+    layout = newLayout;
+    contentDir = content;
+    stateDir = state;
+    savingEnabled = true;
+}
+
+void resetGamePaths() { setGamePaths(GameLayout::WorkingFolder, "", ""); }
+
+GameLayout gameLayout() { return layout; }
+const std::string& gameContentDir() { return contentDir; }
+const std::string& gameStateDir() { return stateDir; }
+bool gameContentWritable() { return layout != GameLayout::Installed; }
+bool gameSavingEnabled() { return savingEnabled; }
+
+std::string gameFilePath(const std::string& name) {
+    if (isStateName(name)) {
+        // No state folder at all: nothing of the player's can be read.
+        if (layout == GameLayout::Installed && stateDir.empty()) return "";
+        return joined(stateDir, name);
+    }
+    return joined(contentDir, name);
+}
+
+std::string gameSavePath(const std::string& name) {
+    if (!savingEnabled) return "";
+    if (layout == GameLayout::Installed && stateDir.empty()) return "";
+    const std::string path = joined(stateDir, name);
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
+    return path;
+}
+
+std::string gameEditablePath(const std::string& name) {
+    if (stateDir != contentDir && !(layout == GameLayout::Installed && stateDir.empty())) {
+        const std::string saved = joined(stateDir, name);
+        std::error_code ec;
+        if (fs::is_regular_file(saved, ec)) return saved;
+    }
+    return joined(contentDir, name);
+}

@@ -1,0 +1,44 @@
+// Where the game's files live. Two layouts share one executable:
+//   portable  - dat/ and se/ beside the executable; settings and replays
+//               are kept in that same folder;
+//   installed - the executable in PREFIX/bin and the read-only content in
+//               PREFIX/share/tovaline; settings, replays and stages saved by
+//               the editor go to the player's data folder
+//               ($XDG_DATA_HOME/tovaline, by default ~/.local/share/tovaline).
+// The layout is decided once at start-up from where the content is found,
+// never from write permission. Until then (tests, tools) every name is taken
+// relative to the working folder, and everything is written there.
+#pragma once
+
+#include <string>
+
+enum class GameLayout { WorkingFolder, Portable, Installed };
+
+// Finds the content from the executable's folder and settles the state
+// folder (`dataDir` when not empty, else the layout's own), creating it and
+// its replay/ folder. 0, or -1 after one message on stderr when the state
+// folder cannot be made or written: the game then goes on without saving.
+int setUpGamePaths(const std::string& exeDir, const std::string& dataDir);
+// The layout and folders as given, for tests. Empty folders mean the
+// working folder.
+void setGamePaths(GameLayout layout, const std::string& contentDir, const std::string& stateDir);
+void resetGamePaths();
+
+GameLayout gameLayout();
+const std::string& gameContentDir();
+const std::string& gameStateDir();
+// False in the installed layout: the content is never written there.
+bool gameContentWritable();
+// False when the state folder could not be made or written.
+bool gameSavingEnabled();
+
+// Where the game reads the file `name` ("qkconfig.cfg", "replay/...",
+// "dat/...", "se/..."): the state folder for settings and replays, the
+// content folder for everything else.
+std::string gameFilePath(const std::string& name);
+// Where the game writes `name`: always the state folder (its sub-folder is
+// made when missing); "" when saving is off.
+std::string gameSavePath(const std::string& name);
+// A content file the player can replace by saving (the editor's stages):
+// the saved copy in the state folder when there is one, else the content's.
+std::string gameEditablePath(const std::string& name);

@@ -1,0 +1,14 @@
+# The installed game: cmake --install into a temporary DESTDIR, the desktop
+# files' validators, the installed game run under a virtual X server from
+# another folder, and the Debian package built by CPack.
+if(X11_FOUND)
+  set(INSTALL_TEST_HELPER $<TARGET_FILE:e2e_helper>)
+else()
+  set(INSTALL_TEST_HELPER "")
+endif()
+add_test(NAME install.layout
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR} "${INSTALL_TEST_HELPER}"
+                 ${CMAKE_SOURCE_DIR})
+set_tests_properties(install.layout PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE)
+add_test(NAME install.package COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install.package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

@@ -1,0 +1,265 @@
+// Where the game's files live: the layout found from the executable's
+// folder, the mapping of game file names, saves that land in the state
+// folder only, an installed game's content left untouched by image loads,
+// and a state folder that cannot be used.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/paths.h"
+#include "platform/render_test_support.h"
+#include "replay/replay.h"
+#include "stage/stagemap.h"
+#include "support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void makeContent(const fs::path& dir) {
+    fs::create_directories(dir / "dat");
+    fs::create_directories(dir / "se");
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every file under dir with its bytes and permission bits.
+std::map<std::string, std::string> listing(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(entry.path(), dir).string();
+        struct stat info;
+        stat(entry.path().c_str(), &info);
+        files[name] = std::to_string(info.st_mode) + ":" + (entry.is_regular_file() ? contents(entry.path()) : "");
+    }
+    return files;
+}
+
+// Sets or clears an environment variable for the life of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvVar() {
+        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+class PathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        root = dir.path();
+    }
+    void TearDown() override { resetGamePaths(); }
+    // An installed tree: root/usr/bin and root/usr/share/tovaline.
+    fs::path install() {
+        fs::create_directories(root / "usr" / "bin");
+        makeContent(root / "usr" / "share" / "tovaline");
+        return root / "usr" / "share" / "tovaline";
+    }
+    ScratchDir dir;
+    fs::path root;
+};
+
+TEST_F(PathsTest, LayoutFollowsWhereTheContentIs) {
+    makeContent(root / "portable");
+    const fs::path content = install();
+    fs::create_directories(root / "both" / "bin");
+    makeContent(root / "both" / "bin");
+    makeContent(root / "both" / "share" / "tovaline");
+    fs::create_directories(root / "half" / "dat");
+    fs::create_directories(root / "half" / "bin");
+    EnvVar xdg("XDG_DATA_HOME", (root / "xdg").c_str());
+
+    struct Case {
+        std::string exeDir;
+        GameLayout layout;
+        std::string contentDir;
+        std::string stateDir;
+    };
+    const Case cases[] = {
+        {(root / "portable/").string(), GameLayout::Portable, (root / "portable/").string(),
+         (root / "portable/").string()},
+        {(root / "usr/bin/").string(), GameLayout::Installed, content.string(), (root / "xdg/tovaline/").string()},
+        // Content beside the executable wins.
+        {(root / "both/bin/").string(), GameLayout::Portable, (root / "both/bin/").string(),
+         (root / "both/bin/").string()},
+        // dat/ without se/ is no game folder; neither is nothing at all.
+        {(root / "half/").string(), GameLayout::WorkingFolder, "", ""},
+        {(root / "half/bin/").string(), GameLayout::WorkingFolder, "", ""},
+        {"", GameLayout::WorkingFolder, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(setUpGamePaths(c.exeDir, ""), 0) << c.exeDir;
+        EXPECT_EQ(gameLayout(), c.layout) << c.exeDir;
+        EXPECT_EQ(gameContentDir(), c.contentDir) << c.exeDir;
+        EXPECT_EQ(gameStateDir(), c.stateDir) << c.exeDir;
+        EXPECT_TRUE(gameSavingEnabled()) << c.exeDir;
+        EXPECT_EQ(gameContentWritable(), c.layout != GameLayout::Installed) << c.exeDir;
+    }
+    // The player's data folder was made on first use, with its replay/.
+    EXPECT_TRUE(fs::is_directory(root / "xdg" / "tovaline" / "replay"));
+
+    // Write permission decides nothing: a read-only game folder is still
+    // portable, and a writable share folder still installed.
+    fs::permissions(root / "portable", fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_EQ(setUpGamePaths((root / "portable").string(), ""), 0);
+    EXPECT_EQ(gameLayout(), GameLayout::Portable);
+    fs::permissions(root / "portable", fs::perms::owner_write, fs::perm_options::add);
+
+    // Without XDG_DATA_HOME the folder is under HOME; --data-dir overrides.
+    EnvVar noXdg("XDG_DATA_HOME", nullptr);
+    EnvVar home("HOME", (root / "home").c_str());
+    fs::create_directories(root / "home");
+    EXPECT_EQ(setUpGamePaths((root / "usr/bin").string(), ""), 0);
+    EXPECT_EQ(gameStateDir(), (root / "home/.local/share/tovaline/").string());
+    EXPECT_EQ(setUpGamePaths((root / "usr/bin").string(), (root / "saves").string()), 0);
+    EXPECT_EQ(gameStateDir(), (root / "saves").string());
+    EXPECT_TRUE(fs::is_directory(root / "saves" / "replay"));
+    EXPECT_EQ(setUpGamePaths((root / "portable").string(), (root / "saves2").string()), 0);
+    EXPECT_EQ(gameLayout(), GameLayout::Portable);
+    EXPECT_EQ(gameFilePath("qkconfig.cfg"), (root / "saves2" / "qkconfig.cfg").string());
+    EXPECT_EQ(gameFilePath("dat/ch00.dat"), (root / "portable" / "dat/ch00.dat").string());
+}
+
+TEST_F(PathsTest, NamesMapToTheContentOrTheStateFolder) {
+    // Before any set-up: the working folder, as the tools and tests use it.
+    for (const char* name : {"qkconfig.cfg", "replay/tovrpy03.rpy", "dat/ch40.dat", "se/se01.wav"}) {
+        EXPECT_EQ(gameFilePath(name), name);
+        EXPECT_EQ(gameSavePath(name), name);
+        EXPECT_EQ(gameEditablePath(name), name);
+    }
+    const std::string content = (root / "c").string(), state = (root / "s").string();
+    setGamePaths(GameLayout::Installed, content, state);
+    const struct {
+        const char* name;
+        std::string read;
+    } cases[] = {
+        {"qkconfig.cfg", state + "/qkconfig.cfg"},
+        {"replay/tovrpy03.rpy", state + "/replay/tovrpy03.rpy"},
+        {"dat/ch40.dat", content + "/dat/ch40.dat"},
+        {"dat/tovdemo1.rpy", content + "/dat/tovdemo1.rpy"},
+        {"se/se01.wav", content + "/se/se01.wav"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gameFilePath(c.name), c.read) << c.name;
+        EXPECT_EQ(gameSavePath(c.name), state + "/" + c.name) << c.name;
+    }
+    // An edited stage is read from the state folder once it was saved there.
+    fs::remove_all(root / "s" / "dat");
+    EXPECT_EQ(gameEditablePath("dat/ch40.dat"), content + "/dat/ch40.dat");
+    const std::string saved = gameSavePath("dat/ch40.dat");
+    EXPECT_TRUE(fs::is_directory(root / "s" / "dat"));
+    std::ofstream(saved) << "x";
+    EXPECT_EQ(gameEditablePath("dat/ch40.dat"), saved);
+}
+
+// Configuration, replay and an edited stage of an installed game go to the
+// state folder and are read back from there; the content stays as it was.
+TEST_F(PathsTest, InstalledGameSavesOnlyIntoTheStateFolder) {
+    const fs::path content = install();
+    const fs::path state = root / "state";
+    std::ifstream source(std::string(TOVALINE_GAME_DIR) + "/dat/ch40.dat", std::ios::binary);
+    ASSERT_TRUE(source);
+    std::ofstream(content / "dat" / "ch40.dat", std::ios::binary) << source.rdbuf();
+    const auto before = listing(root / "usr");
+    ASSERT_EQ(setUpGamePaths((root / "usr" / "bin").string(), state.string()), 0);
+    ASSERT_EQ(gameLayout(), GameLayout::Installed);
+
+    setConfigDefaults(true);
+    setConfigWord(kCfgTotalGems, 4321);
+    ASSERT_EQ(saveConfiguration(), kConfigBytes);
+    resetReplayBuffer(20);
+    for (int32_t w = 0; w < 50; ++w) appendWord(w);
+    ASSERT_TRUE(saveReplay(20, 12345));
+    ASSERT_TRUE(loadStage(20));
+    ASSERT_TRUE(saveStage(20));
+
+    EXPECT_EQ(listing(root / "usr"), before);
+    EXPECT_TRUE(fs::is_regular_file(state / "qkconfig.cfg"));
+    EXPECT_TRUE(fs::is_regular_file(state / "replay" / "tovrpy20.rpy"));
+    EXPECT_TRUE(fs::is_regular_file(state / "dat" / "ch40.dat"));
+
+    setConfigWord(kCfgTotalGems, 0);
+    ASSERT_EQ(loadConfiguration(), kConfigBytes);
+    EXPECT_EQ(configWord(kCfgTotalGems), 4321);
+    EXPECT_EQ(loadReplay(20), 12345);
+    fs::remove(content / "dat" / "ch40.dat");
+    EXPECT_TRUE(loadStage(20)) << "the edited copy in the state folder is played";
+}
+
+TEST_F(PathsTest, InstalledImagesLoadWithoutTouchingTheFiles) {
+    const fs::path content = install();
+    ASSERT_EQ(setUpGamePaths((root / "usr" / "bin").string(), (root / "state").string()), 0);
+    const std::vector<uint32_t> pixels(8 * 6, 0x123456);
+    ASSERT_TRUE(rtest::writeSheet((content / "dat" / "ch03.dat").string(), 8, 6, pixels, true));
+    ASSERT_TRUE(rtest::writeSheet((content / "dat" / "ch02.dat").string(), 8, 6, pixels, false));
+    fs::permissions(content / "dat" / "ch03.dat", fs::perms::owner_read | fs::perms::group_read);
+    const auto before = listing(root / "usr");
+    resetImageCatalogue();
+    EXPECT_GT(loadMarkedImage(3), 0);
+    EXPECT_GT(loadMarkedImage(2), 0);
+    EXPECT_EQ(listing(root / "usr"), before);
+    resetImageCatalogue();
+}
+
+// A state folder that cannot be made or written: one message, the game goes
+// on without saving, and whatever was there stays.
+TEST_F(PathsTest, UnusableStateFolderTurnsSavingOff) {
+    install();
+    std::ofstream(root / "afile") << "precious";
+    std::ofstream(root / "homefile") << "precious";
+    struct Case {
+        const char* label;
+        std::string dataDir;
+        std::string home;
+    };
+    const Case cases[] = {
+        {"--data-dir on a file", (root / "afile").string(), (root / "home").string()},
+        {"--data-dir below a file", (root / "afile" / "saves").string(), (root / "home").string()},
+        {"HOME is a file", "", (root / "homefile").string()},
+    };
+    for (const Case& c : cases) {
+        EnvVar noXdg("XDG_DATA_HOME", nullptr);
+        EnvVar home("HOME", c.home.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(setUpGamePaths((root / "usr" / "bin").string(), c.dataDir), -1) << c.label;
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("without saving"), std::string::npos) << c.label << ": " << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.label << ": " << message;
+        EXPECT_FALSE(gameSavingEnabled()) << c.label;
+        EXPECT_EQ(saveConfiguration(), -1) << c.label;
+        resetReplayBuffer(1);
+        EXPECT_FALSE(saveReplay(1, 100)) << c.label;
+        EXPECT_EQ(contents(root / "afile"), "precious") << c.label;
+        EXPECT_EQ(contents(root / "homefile"), "precious") << c.label;
+    }
+}
+
+}  // namespace
