@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/firstrun_question.h"
 #include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/random.h"
@@ -177,8 +178,8 @@ int loadConfiguration() {
         return kConfigBytes;
     }
 
-    // First run: ask for the screen mode before any window exists.
-    int answer = kitMessageBox("ふるすくりーんできどーしまスカ？", "画面望度選択", kKitYesNoCancel);
+    // First run: ask for the screen mode before the game's window exists.
+    int answer = askFirstRunScreenMode();
     if (answer != kKitAnswerYes && answer != kKitAnswerNo) return -1;
     setConfigDefaults(answer == kKitAnswerNo);
     saveConfiguration();
