@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/cmdline.h"
+#include "app/firstrun_question.h"
 #include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
@@ -179,11 +180,11 @@ int loadConfiguration() {
         return kConfigBytes;
     }
 
-    // First run: ask for the screen mode before any window exists.
+    // First run: ask for the screen mode before the game's window exists.
     // A screen mode named on the command line answers the question.
     int answer = screenModeForThisRun == 0   ? kKitAnswerYes
                  : screenModeForThisRun == 1 ? kKitAnswerNo
-                                             : kitMessageBox("ふるすくりーんできどーしまスカ？", "画面望度選択", kKitYesNoCancel);
+                                             : askFirstRunScreenMode();
     if (answer != kKitAnswerYes && answer != kKitAnswerNo) return -1;
     setConfigDefaults(answer == kKitAnswerNo);
     saveConfiguration();

@@ -125,20 +125,16 @@ void resetFrameClock() {
 }
 
 void presentFrame(int32_t a) {
-    if (configWord(kCfgFrameControl) == 1) {
-        // TIMER: wait out a - 1 ms since the last present, then show.
-        kitSpinUntil(millisAdd(frameClock.lastPresentMs, a - 1));
-        kitPresent();
-        frameClock.lastPresentMs = kitMillis();
-        return;
-    }
-    // VSYNC: the present itself waits for the blank. A skipped frame shows
-    // nothing and lets the blanks of one drawn frame pass instead.
-    if (!isSkipFrame()) {
-        kitPresent();
-    } else {
-        kitWaitVBlank(configWord(kCfgScreenMode) >= 1 ? 1 : 2);
-    }
+    // TIMER waits a - 1 ms past the last present and shows every frame;
+    // VSYNC shows drawn frames on the blank and lets a skipped frame's
+    // blanks pass (one in a window, two in full screen). The kit turns this
+    // into sixty frames a second on the real display.
+    KitFrameEnd frame;
+    frame.timer = configWord(kCfgFrameControl) == 1;
+    frame.show = frame.timer || !isSkipFrame();
+    frame.timerTargetMs = millisAdd(frameClock.lastPresentMs, a - 1);
+    frame.skipBlanks = configWord(kCfgScreenMode) >= 1 ? 1 : 2;
+    kitEndFrame(frame);
     frameClock.lastPresentMs = kitMillis();
 }
 

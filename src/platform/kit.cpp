@@ -38,6 +38,7 @@ void kitShutdown() {
 bool kitIsUp() { return g_up; }
 uint32_t* kitFramebuffer() { return g_framebuffer.data(); }
 void kitPresent() { ops().present(g_framebuffer.data()); }
+void kitEndFrame(const KitFrameEnd& frame) { ops().endFrame(frame, g_framebuffer.data()); }
 void kitWaitVBlank(int count) { ops().waitVBlank(count); }
 void kitSpinUntil(int32_t targetMs) { ops().spinUntil(targetMs); }
 int kitWaitPumping(int ms) { return ops().waitPumping(ms); }

@@ -35,6 +35,19 @@ bool kitIsUp();
 uint32_t* kitFramebuffer();
 
 void kitPresent();              // show the back buffer
+
+// The end of one game frame (endFrame): wait for the frame's time and show
+// it. The SDL backend keeps sixty frames a second of real time on any
+// display (see pacing.h); the headless twin does the literal steps on its
+// virtual clock: TIMER waits for timerTargetMs and presents, VSYNC presents
+// a shown frame and lets skipBlanks blanks pass for one that is not.
+struct KitFrameEnd {
+    bool timer = false;        // FRAME CONTROL is TIMER
+    bool show = true;          // false: a 30FPS frame VSYNC does not present
+    int32_t timerTargetMs = 0;
+    int skipBlanks = 1;
+};
+void kitEndFrame(const KitFrameEnd& frame);
 void kitWaitVBlank(int count);  // wait for that many vertical blanks
 // Waits until the counter reaches targetMs (TIMER pacing): sleeps in 1 ms
 // steps while more than 2 ms are left, then spins. The headless clock only
@@ -59,7 +72,8 @@ int kitMouseButtons();
 void kitShowCursor(bool show);
 
 enum KitButtons { kKitOk = 0, kKitYesNoCancel = 1 };
-enum KitAnswer { kKitAnswerOk = 1, kKitAnswerYes = 6, kKitAnswerNo = 7, kKitAnswerCancel = 2 };
+// kKitAnswerUnavailable: the box could not be shown; nobody answered.
+enum KitAnswer { kKitAnswerUnavailable = 0, kKitAnswerOk = 1, kKitAnswerYes = 6, kKitAnswerNo = 7, kKitAnswerCancel = 2 };
 int kitMessageBox(const std::string& text, const std::string& caption, KitButtons buttons);
 
 // Starts this program's own executable again (by its absolute path), after

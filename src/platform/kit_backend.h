@@ -8,6 +8,7 @@ struct KitOps {
     int (*init)(const KitSettings&);
     void (*shutdown)();
     void (*present)(const uint32_t* pixels);
+    void (*endFrame)(const KitFrameEnd& frame, const uint32_t* pixels);
     void (*waitVBlank)(int count);
     void (*spinUntil)(int32_t targetMs);
     int (*waitPumping)(int ms);

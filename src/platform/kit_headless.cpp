@@ -68,6 +68,17 @@ void hlWaitVBlank(int count) {
 
 void hlSpinUntil(int32_t targetMs) { g_state.lastSpinTarget = targetMs; }
 
+void hlEndFrame(const KitFrameEnd& frame, const uint32_t* pixels) {
+    if (frame.timer) {
+        hlSpinUntil(frame.timerTargetMs);
+        hlPresent(pixels);
+    } else if (frame.show) {
+        hlPresent(pixels);
+    } else {
+        hlWaitVBlank(frame.skipBlanks);
+    }
+}
+
 int hlProcessMessages() {
     int64_t index = g_state.pumps++;
     if (g_state.closeAtPump >= 0 && index >= g_state.closeAtPump) return -1;
@@ -117,7 +128,7 @@ void hlLockAudio() {}
 void hlUnlockAudio() {}
 
 const KitOps kHeadlessOps = {
-    hlInit,      hlShutdown,     hlPresent,    hlWaitVBlank,  hlSpinUntil,   hlWaitPumping, hlProcessMessages,
+    hlInit,      hlShutdown,     hlPresent,    hlEndFrame,   hlWaitVBlank,  hlSpinUntil,   hlWaitPumping, hlProcessMessages,
     hlMillis,    hlReadPad,      hlJoypadCount, hlMouse,      hlMouseButtons, hlShowCursor, hlMessageBox,
     hlRelaunch,  hlOpenAudio,    hlAudioRate,  hlLockAudio,   hlUnlockAudio,
 };

@@ -1,6 +1,7 @@
 // SDL2 backend: one window, the 640x480 back buffer shown through a single
 // streaming texture, scaled by whole multiples and letterboxed; keyboard and
-// up to four game controllers mapped to raw pad words.
+// up to four game controllers mapped to raw pad words. Frames are paced to
+// sixty a second by the schedule of pacing.h.
 #include <SDL.h>
 #include <time.h>
 #include <unistd.h>
@@ -8,10 +9,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/kit_backend.h"
 #include "platform/relaunch.h"
+#include "platform/pacing.h"
 
 namespace {
 
@@ -22,19 +25,22 @@ struct SdlState {
     bool colour16 = false;
     bool vsync = true;
     bool closed = false;
-    int refreshHz = 60;
-    // Some drivers accept the vsync request and then do not wait. After a
-    // run of presents that came back far too soon, the backend paces them
-    // itself to the display's refresh.
-    Uint64 lastPresentTicks = 0;
-    int quickPresents = 0;
-    bool vsyncEmulated = false;
+    double refreshHz = 0;  // as the display mode reports it, 0 when unknown
+    double blankHz = 0;    // vsync presents measured at start-up, 0 without vsync
+    bool rendererVsync = false;
+    Pacer pacer;
+    bool pacerReady = false;
+    int64_t lastPlainPresentUs = -1;
+    // TOVALINE_FRAME_LOG set: the pace chosen and every sixtieth frame are
+    // written to stderr, for measuring the real frame rate from outside.
+    bool frameLog = false;
+    int64_t framesEnded = 0;
+    int64_t presentUs = 0;  // time spent presenting since the last log line
     SDL_AudioDeviceID audio = 0;
     KitAudioCallback audioCallback = nullptr;
     int audioRate = 44100;
     SDL_GameController* pads[4] = {nullptr, nullptr, nullptr, nullptr};
     SDL_Joystick* sticks[4] = {nullptr, nullptr, nullptr, nullptr};
-    std::vector<uint32_t> converted;
 };
 
 SdlState g_sdl;
@@ -93,6 +99,103 @@ bool startSdl() {
     return false;
 }
 
+// The largest whole multiple that fits, at least 1x, centred.
+SDL_Rect destinationRect() {
+    int w = kScreenW, h = kScreenH;
+    SDL_GetRendererOutputSize(g_sdl.renderer, &w, &h);
+    int scale = std::min(w / kScreenW, h / kScreenH);
+    if (scale < 1) scale = 1;
+    SDL_Rect r;
+    r.w = kScreenW * scale;
+    r.h = kScreenH * scale;
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+int64_t sdlNowUs() {
+    static const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 c = SDL_GetPerformanceCounter();
+    return static_cast<int64_t>((c / freq) * 1000000u + (c % freq) * 1000000u / freq);
+}
+
+// 5-6-5 quantising of one 8-bit channel, widened back to 8 bits the way
+// the 16-bit screen mode shows it: a table per channel keeps it to three
+// look-ups a pixel.
+struct Quantise565 {
+    uint32_t r[256], g[256], b[256];
+    Quantise565() {
+        for (uint32_t v = 0; v < 256; ++v) {
+            uint32_t five = v >> 3, six = v >> 2;
+            r[v] = (five << 3 | five >> 2) << 16;
+            g[v] = (six << 2 | six >> 4) << 8;
+            b[v] = five << 3 | five >> 2;
+        }
+    }
+};
+
+// Puts the frame into the streaming texture. The back buffer is already in
+// the texture's own layout (0x00RRGGBB), so a 32-bit frame goes up as it
+// is; a 16-bit one is quantised straight into the locked texture.
+void uploadFrame(const uint32_t* pixels) {
+    if (!g_sdl.colour16) {
+        SDL_UpdateTexture(g_sdl.texture, nullptr, pixels, kScreenW * 4);
+        return;
+    }
+    static const Quantise565 q;
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(g_sdl.texture, nullptr, &locked, &pitch) != 0) return;
+    for (int y = 0; y < kScreenH; ++y) {
+        const uint32_t* src = pixels + y * kScreenW;
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + y * pitch);
+        for (int x = 0; x < kScreenW; ++x) {
+            uint32_t p = src[x];
+            dst[x] = q.r[(p >> 16) & 255] | q.g[(p >> 8) & 255] | q.b[p & 255];
+        }
+    }
+    SDL_UnlockTexture(g_sdl.texture);
+}
+
+void showFrame(const uint32_t* pixels) {
+    if (!g_sdl.renderer) return;
+    uploadFrame(pixels);
+    SDL_SetRenderDrawColor(g_sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_sdl.renderer);
+    SDL_Rect dst = destinationRect();
+    SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, &dst);
+    SDL_RenderPresent(g_sdl.renderer);
+}
+
+int64_t paceNow(void*) { return sdlNowUs(); }
+void paceSleep(void*, int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
+void paceYield(void*) { std::this_thread::yield(); }
+void pacePresent(void* pixels) {
+    int64_t start = sdlNowUs();
+    showFrame(static_cast<const uint32_t*>(pixels));
+    g_sdl.presentUs += sdlNowUs() - start;
+}
+
+PaceDevice paceDevice(const uint32_t* pixels) {
+    return PaceDevice{paceNow, paceSleep, paceYield, pacePresent, const_cast<uint32_t*>(pixels)};
+}
+
+void setRendererVsync(bool on) {
+    if (g_sdl.rendererVsync == on) return;
+    if (SDL_RenderSetVSync(g_sdl.renderer, on ? 1 : 0) == 0) g_sdl.rendererVsync = on;
+}
+
+// How fast presents with vsync go through on this display and driver. A
+// driver that ignores vsync (Xvfb, some virtual machines) shows up as a
+// rate far above the refresh, and the clock then paces the game.
+void measureBlanks() {
+    g_sdl.blankHz = 0;
+    if (!g_sdl.vsync) return;
+    setRendererVsync(true);
+    std::vector<uint32_t> black(kScreenW * kScreenH, 0);
+    g_sdl.blankHz = measureBlankHz(paceDevice(black.data()));
+}
+
 int sdlInit(const KitSettings& s) {
     if (!startSdl()) return failInit();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -115,19 +218,22 @@ int sdlInit(const KitSettings& s) {
     if (!g_sdl.texture) return failInit();
     SDL_ShowWindow(g_sdl.window);
     SDL_DisplayMode mode;
-    g_sdl.refreshHz = 60;
+    g_sdl.refreshHz = 0;
     int display = SDL_GetWindowDisplayIndex(g_sdl.window);
-    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 30)
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 20)
         g_sdl.refreshHz = mode.refresh_rate;
     g_sdl.colour16 = s.colour16;
     g_sdl.vsync = s.vsync;
     g_sdl.closed = false;
-    g_sdl.lastPresentTicks = 0;
-    g_sdl.quickPresents = 0;
-    g_sdl.vsyncEmulated = false;
+    g_sdl.rendererVsync = s.vsync;
+    g_sdl.pacerReady = false;
+    g_sdl.lastPlainPresentUs = -1;
+    measureBlanks();
+    const char* frameLog = SDL_getenv("TOVALINE_FRAME_LOG");
+    g_sdl.frameLog = frameLog && *frameLog;
+    g_sdl.framesEnded = 0;
     // The game reads keys as buttons; no input method should pop up.
     SDL_StopTextInput();
-    g_sdl.converted.assign(kScreenW * kScreenH, 0);
     openControllers();
     return 0;
 }
@@ -150,75 +256,50 @@ void sdlShutdown() {
     SDL_Quit();
 }
 
-// The largest whole multiple that fits, at least 1x, centred.
-SDL_Rect destinationRect() {
-    int w = kScreenW, h = kScreenH;
-    SDL_GetRendererOutputSize(g_sdl.renderer, &w, &h);
-    int scale = std::min(w / kScreenW, h / kScreenH);
-    if (scale < 1) scale = 1;
-    SDL_Rect r;
-    r.w = kScreenW * scale;
-    r.h = kScreenH * scale;
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
-}
-
-void sleepUntilTicks(Uint64 until) {
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    for (;;) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now >= until) return;
-        if ((until - now) * 1000 / freq > 2) SDL_Delay(1);
-    }
-}
-
-Uint64 refreshPeriodTicks() { return SDL_GetPerformanceFrequency() / static_cast<Uint64>(g_sdl.refreshHz); }
-
-// Called right after each present in VSYNC mode.
-void holdVsyncPace() {
-    Uint64 period = refreshPeriodTicks();
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (g_sdl.lastPresentTicks != 0 && !g_sdl.vsyncEmulated) {
-        // A working vsync can not return eight presents in a row in well
-        // under a refresh each (drivers queue at most a few frames).
-        if (now - g_sdl.lastPresentTicks < period * 4 / 5) {
-            if (++g_sdl.quickPresents >= 8) g_sdl.vsyncEmulated = true;
-        } else {
-            g_sdl.quickPresents = 0;
-        }
-    }
-    if (g_sdl.vsyncEmulated && g_sdl.lastPresentTicks != 0 && now - g_sdl.lastPresentTicks < period) {
-        sleepUntilTicks(g_sdl.lastPresentTicks + period);
-        now = SDL_GetPerformanceCounter();
-    }
-    g_sdl.lastPresentTicks = now;
-}
-
+// Loading screen, logo, editor: shown as they come, with the renderer's
+// vsync as the frame plan left it. Where vsync does not hold them, they are
+// kept to sixty a second so a screen without pacing does not spin a core.
 void sdlPresent(const uint32_t* pixels) {
     if (!g_sdl.renderer) return;
-    const uint32_t* source = pixels;
-    if (g_sdl.colour16) {
-        for (int i = 0; i < kScreenW * kScreenH; ++i) {
-            uint32_t p = pixels[i];
-            uint32_t r = (p >> 19) & 31, g = (p >> 10) & 63, b = (p >> 3) & 31;
-            g_sdl.converted[i] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-        }
-        source = g_sdl.converted.data();
+    bool blanksHold = g_sdl.pacerReady && g_sdl.pacer.plan.kind == PaceKind::Blanks;
+    if (!blanksHold && g_sdl.lastPlainPresentUs >= 0) {
+        PaceDevice device = paceDevice(pixels);
+        waitUntilUs(device, g_sdl.lastPlainPresentUs + kFrameUs);
     }
-    SDL_UpdateTexture(g_sdl.texture, nullptr, source, kScreenW * 4);
-    SDL_SetRenderDrawColor(g_sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_sdl.renderer);
-    SDL_Rect dst = destinationRect();
-    SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, &dst);
-    SDL_RenderPresent(g_sdl.renderer);
-    if (g_sdl.vsync) holdVsyncPace();
+    showFrame(pixels);
+    g_sdl.lastPlainPresentUs = sdlNowUs();
+}
+
+void sdlEndFrame(const KitFrameEnd& frame, const uint32_t* pixels) {
+    if (!g_sdl.renderer) return;
+    double refresh = g_sdl.refreshHz > 0 ? g_sdl.refreshHz : g_sdl.blankHz;
+    PacePlan plan = choosePacePlan(g_sdl.refreshHz, g_sdl.blankHz, g_sdl.vsync && !frame.timer);
+    if (!g_sdl.pacerReady || !(plan == g_sdl.pacer.plan)) {
+        setRendererVsync(plan.presentWithVsync);
+        pacerSetPlan(g_sdl.pacer, plan, refresh);
+        g_sdl.pacerReady = true;
+        SDL_RendererInfo info{};
+        if (g_sdl.frameLog && SDL_GetRendererInfo(g_sdl.renderer, &info) == 0)
+            std::fprintf(stderr, "tovaline: refresh %.2f Hz, vsync presents %.1f a second, renderer %s: %s, %d blank(s) a frame%s\n",
+                         g_sdl.refreshHz, g_sdl.blankHz, info.name, plan.kind == PaceKind::Blanks ? "blanks" : "clock",
+                         plan.blanksPerFrame, plan.presentWithVsync ? ", vsync" : "");
+    }
+    paceFrame(g_sdl.pacer, paceDevice(pixels), frame.show);
+    ++g_sdl.framesEnded;
+    if (g_sdl.frameLog && g_sdl.framesEnded % kGameFramesPerSecond == 0) {
+        std::fprintf(stderr, "tovaline: frames %lld (presents %lld us a frame, %lld dropped, %lld restarts)\n",
+                     static_cast<long long>(g_sdl.framesEnded),
+                     static_cast<long long>(g_sdl.presentUs / kGameFramesPerSecond),
+                     static_cast<long long>(g_sdl.pacer.dropped), static_cast<long long>(g_sdl.pacer.reanchors));
+        g_sdl.presentUs = 0;
+    }
 }
 
 void sdlWaitVBlank(int count) {
     // SDL has no bare vertical-blank wait; sleep for the blanks' duration.
     if (count <= 0) return;
-    sleepUntilTicks(SDL_GetPerformanceCounter() + refreshPeriodTicks() * static_cast<Uint64>(count));
+    double hz = g_sdl.refreshHz > 0 ? g_sdl.refreshHz : kGameFramesPerSecond;
+    waitUntilUs(paceDevice(nullptr), sdlNowUs() + static_cast<int64_t>(count * 1e6 / hz));
 }
 
 // Milliseconds of the monotonic clock (time since boot), cut to 31 bits
@@ -241,11 +322,23 @@ void sdlSpinUntil(int32_t targetMs) {
     }
 }
 
+// Alt+Enter: full screen (the desktop's resolution, the picture scaled by
+// whole multiples) or a window, for this run only; the configuration's
+// SCREEN MODE changes only through CONFIG.
+void toggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(g_sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(g_sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 int sdlProcessMessages() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: g_sdl.closed = true; break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat && g_sdl.window)
+                    toggleFullScreen();
+                break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_JOYDEVICEADDED:
@@ -407,13 +500,13 @@ int sdlMessageBox(const std::string& text, const std::string& caption, KitButton
     int answer = buttons == kKitOk ? kKitAnswerOk : kKitAnswerCancel;
     if (SDL_ShowMessageBox(&data, &answer) != 0) {
         // No way to show a box (no display or no dialog support): an OK
-        // notice goes to the terminal, and the screen-mode question takes
-        // the safe answer, a window.
+        // notice goes to the terminal; a question is left to the caller,
+        // never answered for the player.
         if (buttons == kKitOk) {
             std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
             return kKitAnswerOk;
         }
-        return kKitAnswerNo;
+        return kKitAnswerUnavailable;
     }
     // Closing the box without a button counts as its escape answer.
     if (answer < 0) answer = buttons == kKitOk ? kKitAnswerOk : kKitAnswerCancel;
@@ -468,7 +561,7 @@ void sdlUnlockAudio() {
 }
 
 const KitOps kSdlOps = {
-    sdlInit,      sdlShutdown,  sdlPresent,     sdlWaitVBlank,   sdlSpinUntil,  sdlWaitPumping, sdlProcessMessages,
+    sdlInit,      sdlShutdown,  sdlPresent,     sdlEndFrame,    sdlWaitVBlank,   sdlSpinUntil,  sdlWaitPumping, sdlProcessMessages,
     sdlMillis,    sdlReadPad,   sdlJoypadCount, sdlMouse,        sdlMouseButtons, sdlShowCursor, sdlMessageBox,
     sdlRelaunch,  sdlOpenAudio, sdlAudioRate,   sdlLockAudio,    sdlUnlockAudio,
 };

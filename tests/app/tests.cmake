@@ -11,3 +11,16 @@ else()
   add_test(NAME app.e2e_sdl COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_sdl.sh "" "" "")
 endif()
 set_tests_properties(app.e2e_sdl PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE)
+
+# The frame rate of the real game and the first-run question, under their
+# own virtual X servers.
+foreach(script pacing firstrun)
+  if(X11_FOUND)
+    add_test(NAME app.e2e_${script}
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_${script}.sh $<TARGET_FILE:tovaline>
+                     $<TARGET_FILE:e2e_helper> ${TOVALINE_GAME_DIR})
+  else()
+    add_test(NAME app.e2e_${script} COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_${script}.sh "" "" "")
+  endif()
+  set_tests_properties(app.e2e_${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RUN_SERIAL TRUE)
+endforeach()

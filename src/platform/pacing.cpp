@@ -1,0 +1,126 @@
+// Sixty frames a second from a fixed anchor. Frame n's time is the anchor
+// plus n sixtieths of a second, so a late frame is made up by the next ones
+// and rounding never adds up. Where the display's blanks fall on that
+// schedule (60 Hz, or a whole multiple of it) each frame is presented on
+// the blank nearest its time, tear-free; anywhere else the clock decides.
+#include "platform/pacing.h"
+
+#include <cmath>
+
+namespace {
+
+// Tolerance around 60 Hz and its multiples: a 59.94 Hz mode counts as 60.
+constexpr double kRefreshToleranceHz = 1.0;
+constexpr int kMaxBlanksPerFrame = 4;
+// A measured blank rate this far from the reported refresh means the
+// driver does not wait (or waits for something else).
+constexpr double kBlankRateTolerance = 0.15;
+// Sleeping is coarse (and coarser still on a busy machine): the last stretch
+// before a frame's time is spent yielding.
+constexpr int64_t kYieldUs = 2000;
+constexpr int kQueueFillPresents = 3;
+constexpr int kMeasuredPresents = 9;
+
+}  // namespace
+
+int64_t frameOffsetUs(int64_t frame) { return frame * 1000000 / kGameFramesPerSecond; }
+
+PacePlan choosePacePlan(double refreshHz, double blankHz, bool vsyncMode) {
+    const PacePlan clock{PaceKind::Clock, 1, false};
+    if (!vsyncMode) return clock;
+    if (refreshHz <= 0) refreshHz = blankHz;  // nothing reported: trust what was measured
+    bool waits = refreshHz > 0 && std::fabs(blankHz - refreshHz) <= refreshHz * kBlankRateTolerance;
+    if (!waits) return clock;
+    for (int n = 1; n <= kMaxBlanksPerFrame; ++n)
+        if (std::fabs(refreshHz - n * kGameFramesPerSecond) <= n * kRefreshToleranceHz)
+            return PacePlan{PaceKind::Blanks, n, true};
+    // Between multiples the clock paces. A present may still wait for the
+    // blank when a refresh is shorter than a frame (75, 144, 165 Hz ...):
+    // that only delays the picture, never the schedule. At 50 Hz it would
+    // hold every frame for a fifth too long.
+    return PacePlan{PaceKind::Clock, 1, refreshHz > kGameFramesPerSecond + kRefreshToleranceHz};
+}
+
+void waitUntilUs(const PaceDevice& device, int64_t targetUs) {
+    for (;;) {
+        int64_t left = targetUs - device.nowUs(device.ctx);
+        if (left <= 0) return;
+        if (left > kYieldUs) device.sleepMs(device.ctx, static_cast<int>((left - kYieldUs) / 1000) + 1);
+        else device.yield(device.ctx);
+    }
+}
+
+double measureBlankHz(const PaceDevice& device) {
+    for (int i = 0; i < kQueueFillPresents; ++i) device.present(device.ctx);
+    int64_t start = device.nowUs(device.ctx);
+    for (int i = 0; i < kMeasuredPresents; ++i) device.present(device.ctx);
+    int64_t elapsed = device.nowUs(device.ctx) - start;
+    if (elapsed < 1) elapsed = 1;
+    return kMeasuredPresents * 1e6 / static_cast<double>(elapsed);
+}
+
+void pacerSetPlan(Pacer& pacer, const PacePlan& plan, double refreshHz) {
+    pacer.plan = plan;
+    int n = plan.blanksPerFrame < 1 ? 1 : plan.blanksPerFrame;
+    pacer.blankUs = plan.kind == PaceKind::Blanks && refreshHz > 0 ? static_cast<int64_t>(1e6 / refreshHz)
+                                                                   : kFrameUs / n;
+    pacer.started = false;
+    pacer.lastBlankUs = -1;
+}
+
+void paceFrame(Pacer& pacer, const PaceDevice& device, bool show) {
+    int64_t now = device.nowUs(device.ctx);
+    if (!pacer.started) {
+        pacer.anchorUs = now;
+        pacer.frame = 0;
+        pacer.started = true;
+    }
+    ++pacer.frame;
+    int64_t target = pacer.anchorUs + frameOffsetUs(pacer.frame);
+    if (now - target > kReanchorFrames * kFrameUs) {
+        // Far behind (a stalled machine, a dragged window): start over from
+        // now rather than race through the missed frames.
+        pacer.anchorUs = now - frameOffsetUs(pacer.frame);
+        target = now;
+        pacer.lastBlankUs = -1;
+        ++pacer.reanchors;
+    }
+
+    if (pacer.plan.kind == PaceKind::Clock) {
+        waitUntilUs(device, target);
+        if (show) {
+            device.present(device.ctx);
+            ++pacer.presents;
+        }
+        return;
+    }
+
+    // Blanks: a vsync present comes back on the first blank after it is
+    // made. The blank meant for this frame is the one nearest its time, as
+    // counted from the blank the last present came back on; the present is
+    // made half a refresh before it, well clear of the blank before, so a
+    // sleep that runs long or a guess a little off still hits it.
+    const int64_t blank = pacer.blankUs;
+    const int64_t half = blank / 2;
+    int64_t aim = target;
+    if (pacer.lastBlankUs >= 0) {
+        int64_t k = (target - pacer.lastBlankUs + half) / blank;
+        int64_t since = now - pacer.lastBlankUs;
+        int64_t earliest = since < 0 ? 1 : since / blank + 1;
+        if (k < earliest) k = earliest;
+        aim = pacer.lastBlankUs + k * blank;
+        // Even the nearest blank still to come is more than half a refresh
+        // late (a display a little slower than 60 Hz, a slow frame): this
+        // frame is not shown, so the next one is on time again.
+        if (show && aim - target > half) {
+            ++pacer.dropped;
+            return;
+        }
+    }
+    waitUntilUs(device, aim - half);
+    if (show) {
+        device.present(device.ctx);
+        ++pacer.presents;
+        pacer.lastBlankUs = device.nowUs(device.ctx);
+    }
+}

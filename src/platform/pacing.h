@@ -1,0 +1,76 @@
+// The real-time frame schedule of the SDL backend: sixty game frames a
+// second whatever the display refreshes at and whether or not its driver
+// waits for the vertical blank. Everything here is a plain function of a
+// clock handed in, so the schedule runs the same on a virtual display in the
+// tests as on the real one.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kGameFramesPerSecond = 60;
+// Frame n of a schedule ends n * 1000000 / 60 microseconds after its anchor
+// (16667, 33333, 50000, ...): sixty frames in exactly one second.
+int64_t frameOffsetUs(int64_t frame);
+constexpr int64_t kFrameUs = 16667;
+// A frame this many frames late starts a new schedule instead of running
+// the missed frames back to back.
+constexpr int kReanchorFrames = 4;
+
+// How frames are brought to the screen.
+enum class PaceKind : uint8_t {
+    Blanks,  // present with vsync on the blank nearest each frame's time
+    Clock,   // wait for each frame's time on the clock, then present
+};
+
+struct PacePlan {
+    PaceKind kind;
+    int blanksPerFrame;     // Blanks: display refreshes per game frame (1 at 60 Hz, 2 at 120 Hz ...)
+    bool presentWithVsync;  // the renderer waits for the blank when presenting
+    bool operator==(const PacePlan&) const = default;
+};
+
+// refreshHz: what the display mode reports (0 when unknown). blankHz: the
+// rate vsync presents were measured to run at (measureBlankHz; far above
+// any refresh when the driver does not wait). vsyncMode: FRAME CONTROL is
+// VSYNC. The 30FPS setting does not enter: it only decides which frames
+// are presented, never how long one lasts.
+PacePlan choosePacePlan(double refreshHz, double blankHz, bool vsyncMode);
+
+// What the schedule needs of a display. The SDL backend supplies the real
+// counter, SDL_Delay and the renderer; the tests a virtual display.
+struct PaceDevice {
+    int64_t (*nowUs)(void* ctx);
+    void (*sleepMs)(void* ctx, int ms);  // may oversleep on a busy machine
+    void (*yield)(void* ctx);            // give the core away for a moment
+    void (*present)(void* ctx);          // with or without vsync, as set up
+    void* ctx;
+};
+
+// Waits until the clock reads targetUs: sleeps while more than a couple of
+// milliseconds are left, then yields until the time has come.
+void waitUntilUs(const PaceDevice& device, int64_t targetUs);
+
+// Presents back to back (with vsync, as set up) and returns how many of
+// them a second went through once the driver's queue was full.
+double measureBlankHz(const PaceDevice& device);
+
+struct Pacer {
+    PacePlan plan{PaceKind::Clock, 1, false};
+    int64_t blankUs = kFrameUs;  // one refresh of the display
+    int64_t anchorUs = 0;
+    int64_t frame = 0;  // frames ended since the anchor
+    bool started = false;
+    int64_t lastBlankUs = -1;  // when the last vsync present came back
+    // Counts for diagnosis and tests.
+    int64_t presents = 0;
+    int64_t dropped = 0;  // drawn frames not shown to catch up with the clock
+    int64_t reanchors = 0;
+};
+
+// Starts a schedule (again) with this plan; the next frame ends one frame
+// after the first paceFrame call.
+void pacerSetPlan(Pacer& pacer, const PacePlan& plan, double refreshHz);
+
+// Ends one game frame: waits for its time and presents it when show is set
+// (a 30FPS skipped frame in VSYNC mode shows nothing and only waits).
+void paceFrame(Pacer& pacer, const PaceDevice& device, bool show);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# End-to-end test of the frame rate of the real game under a virtual X
+# server, whose driver does not wait for vertical blanks: in VSYNC and in
+# TIMER mode the game must end 60 frames a second (59 to 61) of the test's
+# own clock. With TOVALINE_FRAME_LOG set the game writes a line to stderr
+# every sixtieth frame; the test stamps each line as it arrives.
+# Usage: e2e_pacing.sh TOVALINE E2E_HELPER GAME_DIR. Exit 77 = skipped.
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_under_xvfb
+
+export TOVALINE_FRAME_LOG=1
+span=6  # seconds measured, after two of settling
+
+# Each frame line with the time it arrived; the pace chosen goes to stdout.
+stamp_lines() {
+  local line
+  while IFS= read -r line; do
+    case "$line" in
+      "tovaline: frames "*) echo "$(date +%s.%N) ${line#tovaline: frames }" ;;
+      "tovaline: refresh "*) echo "$1: ${line#tovaline: }" >&2 ;;
+    esac
+  done
+}
+
+measure() {
+  local label=$1
+  shift
+  fresh_folder "$@"
+  local stamps="$work/stamps"
+  : >"$stamps"
+  (cd "$work/game" && exec ./tovaline 2> >(stamp_lines "$label" >>"$stamps")) &
+  pid=$!
+  sleep $((span + 4))
+  kill -0 "$pid" 2>/dev/null || fail "$label: the game ended early"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+  sleep 0.2
+  # The first stamp past two seconds and the last one at least $span later.
+  awk -v span="$span" -v label="$label" '
+    NR == 1 { t0 = $1 }
+    $1 - t0 >= 2 && !start { start = $1; f0 = $2 }
+    start && $1 - start >= span { t1 = $1; f1 = $2 }
+    END {
+      if (!start || !t1) { print "FAIL: " label ": too few frame lines"; exit 1 }
+      rate = (f1 - f0) / (t1 - start)
+      printf "%s: %d frames in %.3f s = %.2f a second\n", label, f1 - f0, t1 - start, rate
+      if (rate < 59 || rate > 61) { print "FAIL: " label ": not 60 frames a second"; exit 1 }
+    }' "$stamps" || exit 1
+}
+
+measure "vsync" 48=1 50=0 51=1
+measure "timer" 48=1 50=1 51=1

@@ -1,0 +1,240 @@
+// The real-time frame schedule on a virtual display: a clock that moves only
+// when the schedule sleeps, yields or presents, blanks at a chosen refresh,
+// a driver that waits for them or not, and a machine that is idle or busy
+// (sleeps that overshoot, yields that lose the core for a while). Over
+// 6000 game frames the wall clock must agree with the game's 60 frames a
+// second within one frame, and the game's own meter must read 60.00.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/pacing.h"
+
+namespace {
+
+struct VirtualDisplay {
+    int64_t now = 1000000;
+    double refreshHz = 60;
+    bool driverWaits = true;  // false: vsync presents return at once
+    bool vsyncOn = true;
+    int64_t phaseUs = 3217;   // where the blanks fall against the clock
+    bool busy = false;
+    uint32_t noise = 12345;
+    std::vector<int64_t> presents;  // clock at each present's return
+
+    uint32_t next() {
+        noise = noise * 1664525u + 1013904223u;
+        return noise >> 8;
+    }
+    int64_t blankTime(int64_t k) const { return phaseUs + static_cast<int64_t>(std::floor(k * 1e6 / refreshHz)); }
+    // Index of the first blank at or after t.
+    int64_t blankAtOrAfter(int64_t t) const {
+        int64_t k = static_cast<int64_t>(std::floor((t - phaseUs) * refreshHz / 1e6));
+        while (blankTime(k) < t) ++k;
+        while (blankTime(k - 1) >= t) --k;
+        return k;
+    }
+};
+
+int64_t vdNow(void* ctx) { return static_cast<VirtualDisplay*>(ctx)->now; }
+void vdSleep(void* ctx, int ms) {
+    auto* d = static_cast<VirtualDisplay*>(ctx);
+    // A sleep never ends early; it ends late by up to 1 ms on an idle
+    // machine and up to 4 ms on a busy one.
+    d->now += ms * 1000 + 50 + d->next() % (d->busy ? 4000 : 1000);
+}
+void vdYield(void* ctx) {
+    auto* d = static_cast<VirtualDisplay*>(ctx);
+    d->now += 5;
+    // On a busy machine a yield sometimes hands the core to another job.
+    if (d->busy && d->next() % 16 == 0) d->now += 1500;
+}
+void vdPresent(void* ctx) {
+    auto* d = static_cast<VirtualDisplay*>(ctx);
+    d->now += 300;  // the upload and copy
+    if (d->vsyncOn && d->driverWaits) d->now = d->blankTime(d->blankAtOrAfter(d->now));
+    d->presents.push_back(d->now);
+}
+
+PaceDevice deviceOf(VirtualDisplay& d) { return PaceDevice{vdNow, vdSleep, vdYield, vdPresent, &d}; }
+
+struct RefreshCase {
+    double reportedHz, trueHz;
+    bool driverWaits;
+    PaceKind kind;
+    int blanksPerFrame;
+    bool presentWithVsync;
+    int maxDropped;  // frames not shown to keep time, over the run
+    const char* what;
+};
+
+constexpr RefreshCase kRefreshCases[] = {
+    {50, 50, true, PaceKind::Clock, 1, false, 0, "50 Hz: clock, vsync would slow every frame"},
+    {60, 59.94, true, PaceKind::Blanks, 1, true, 8, "59.94 Hz reported as 60: a frame dropped every ~17 s"},
+    {59, 59.94, true, PaceKind::Blanks, 1, true, 8, "59.94 Hz reported as 59"},
+    {60, 60, true, PaceKind::Blanks, 1, true, 0, "60 Hz: every frame on its blank"},
+    {75, 75, true, PaceKind::Clock, 1, true, 0, "75 Hz: clock, presented with vsync"},
+    {120, 120, true, PaceKind::Blanks, 2, true, 0, "120 Hz: two blanks a frame"},
+    {144, 144, true, PaceKind::Clock, 1, true, 0, "144 Hz: clock, presented with vsync"},
+    {165, 165, true, PaceKind::Clock, 1, true, 0, "165 Hz: clock, presented with vsync"},
+    {240, 240, true, PaceKind::Blanks, 4, true, 0, "240 Hz: four blanks a frame"},
+    {60, 60, false, PaceKind::Clock, 1, false, 0, "driver ignoring vsync (Xvfb): clock"},
+    {0, 60, true, PaceKind::Blanks, 1, true, 0, "no refresh reported: the measured one counts"},
+};
+
+struct Mode {
+    bool vsyncMode, thirtyFps, busy;
+};
+
+constexpr int kFrames = 6000;
+constexpr int64_t kGameSpanUs = 100000000;  // 6000 frames at 60 a second
+
+struct RunResult {
+    PacePlan plan;
+    int64_t startUs, endUs;
+    std::vector<int32_t> meter;  // the game's meter after each window
+    Pacer pacer;
+    std::vector<int64_t> presents;
+};
+
+// Runs 6000 game frames the way the SDL backend does: measure the blanks,
+// choose the plan, then per frame some game logic and paceFrame. The meter
+// is the game's own arithmetic on the millisecond counter, read at the
+// start of each drawn frame's end.
+RunResult runFrames(const RefreshCase& c, const Mode& m) {
+    VirtualDisplay d;
+    d.refreshHz = c.trueHz;
+    d.driverWaits = c.driverWaits;
+    d.busy = m.busy;
+    PaceDevice device = deviceOf(d);
+    d.vsyncOn = m.vsyncMode;
+    double blankHz = m.vsyncMode ? measureBlankHz(device) : 0;
+    RunResult r{};
+    r.plan = choosePacePlan(c.reportedHz, blankHz, m.vsyncMode);
+    d.vsyncOn = r.plan.presentWithVsync;
+    pacerSetPlan(r.pacer, r.plan, c.reportedHz > 0 ? c.reportedHz : blankHz);
+    d.presents.clear();
+
+    int meterFrames = 0;
+    int64_t meterStartMs = d.now / 1000;
+    r.startUs = d.now;
+    for (int i = 0; i < kFrames; ++i) {
+        d.now += 1500 + (m.busy ? d.next() % 4000 : d.next() % 300);  // game logic and drawing
+        bool drawn = !m.thirtyFps || i % 2 == 0;
+        if (drawn && ++meterFrames >= 60) {
+            int64_t nowMs = d.now / 1000;
+            r.meter.push_back(static_cast<int32_t>(6000.0 / ((nowMs - meterStartMs) / 1000.0)));
+            meterFrames = 0;
+            meterStartMs = nowMs;
+        }
+        // TIMER presents every frame; VSYNC shows only the drawn ones.
+        paceFrame(r.pacer, device, !m.vsyncMode || drawn);
+    }
+    r.endUs = d.now;
+    r.presents = d.presents;
+    return r;
+}
+
+std::string describe(const RefreshCase& c, const Mode& m) {
+    return std::string(c.what) + (m.vsyncMode ? " / VSYNC" : " / TIMER") + (m.thirtyFps ? " / 30FPS" : " / 60FPS") +
+           (m.busy ? " / busy" : " / idle");
+}
+
+// The whole table in both modes, at both frame rates, idle and busy.
+TEST(Pacing, GameTimeKeepsToWallTimeOnEveryDisplay) {
+    const Mode modes[] = {
+        {true, false, false}, {true, true, false}, {true, false, true},
+        {false, false, false}, {false, true, false}, {false, false, true},
+    };
+    for (const RefreshCase& c : kRefreshCases) {
+        for (const Mode& m : modes) {
+            std::string what = describe(c, m);
+            RunResult r = runFrames(c, m);
+            if (m.vsyncMode) {
+                EXPECT_EQ(r.plan.kind, c.kind) << what;
+                EXPECT_EQ(r.plan.blanksPerFrame, c.blanksPerFrame) << what;
+                EXPECT_EQ(r.plan.presentWithVsync, c.presentWithVsync) << what;
+            } else {
+                EXPECT_EQ(r.plan, (PacePlan{PaceKind::Clock, 1, false})) << what;
+            }
+            // Frame 6000 ends 100 s after the start, give or take one frame.
+            EXPECT_LE(std::llabs(r.endUs - r.startUs - kGameSpanUs), kFrameUs) << what;
+            EXPECT_EQ(r.pacer.reanchors, 0) << what;
+            EXPECT_LE(r.pacer.dropped, m.busy ? 60 : c.maxDropped) << what;
+
+            // After the first window the meter reads 60.00 (30.00 at 30FPS)
+            // within 0.10; the two windows around a dropped frame may read
+            // one frame more and less.
+            int32_t expected = m.thirtyFps ? 3000 : 6000;
+            int outside = 0;
+            for (size_t w = 1; w < r.meter.size(); ++w)
+                if (std::abs(r.meter[w] - expected) > 10) ++outside;
+            if (!m.busy) {
+                EXPECT_LE(outside, 2 * c.maxDropped) << what;
+            }
+        }
+    }
+}
+
+// Where the blanks set the pace, every present is made on a blank and
+// frames are spaced by exactly the whole number of blanks per frame (apart
+// from the few dropped to keep time on a 59.94 Hz display).
+TEST(Pacing, BlankPacedFramesLandOnEveryNthBlank) {
+    for (const RefreshCase& c : kRefreshCases) {
+        if (c.kind != PaceKind::Blanks) continue;
+        VirtualDisplay probe;
+        probe.refreshHz = c.trueHz;
+        RunResult r = runFrames(c, Mode{true, false, false});
+        int uneven = 0;
+        for (size_t i = 1; i < r.presents.size(); ++i) {
+            int64_t k = probe.blankAtOrAfter(r.presents[i]);
+            EXPECT_EQ(probe.blankTime(k), r.presents[i]) << c.what << " present " << i;
+            int64_t gap = k - probe.blankAtOrAfter(r.presents[i - 1]);
+            if (gap != c.blanksPerFrame) ++uneven;
+        }
+        EXPECT_LE(uneven, 2 * c.maxDropped) << c.what;
+        EXPECT_EQ(r.pacer.presents + r.pacer.dropped, kFrames) << c.what;
+    }
+}
+
+// A machine that stalls for a quarter of a second (swapping, a dragged
+// window) starts the schedule again instead of running the lost frames
+// back to back; before and after, frames keep their 60 a second.
+TEST(Pacing, LongStallReanchorsInsteadOfRacing) {
+    const RefreshCase clockDriver{60, 60, false, PaceKind::Clock, 1, false, 0, "stall"};
+    const bool vsyncModes[] = {false, true};
+    for (bool vsyncMode : vsyncModes) {
+        VirtualDisplay d;
+        d.driverWaits = clockDriver.driverWaits;
+        PaceDevice device = deviceOf(d);
+        Pacer pacer;
+        pacerSetPlan(pacer, choosePacePlan(60, vsyncMode ? measureBlankHz(device) : 0, vsyncMode), 60);
+        int64_t stallEnd = 0;
+        std::vector<int64_t> frameEnds;
+        for (int i = 0; i < 600; ++i) {
+            d.now += 1000;
+            if (i == 300) {
+                d.now += 250000;
+                stallEnd = d.now;
+            }
+            paceFrame(pacer, device, true);
+            frameEnds.push_back(d.now);
+        }
+        EXPECT_EQ(pacer.reanchors, 1);
+        // No burst: even the frames right after the stall take their time.
+        for (int i = 302; i < 600; ++i) EXPECT_GE(frameEnds[i] - frameEnds[i - 1], kFrameUs - 1000) << i;
+        // The 299 frames after the stall take 299 sixtieths of a second.
+        EXPECT_LE(std::llabs(frameEnds[599] - stallEnd - frameOffsetUs(299)), 1000);
+    }
+}
+
+TEST(Pacing, ScheduleIsSixtyFramesPerSecondFromTheAnchor) {
+    EXPECT_EQ(frameOffsetUs(1), 16666);
+    EXPECT_EQ(frameOffsetUs(3), 50000);
+    EXPECT_EQ(frameOffsetUs(60), 1000000);
+    EXPECT_EQ(frameOffsetUs(216000), 3600000000LL);  // an hour, no drift
+}
+
+}  // namespace
