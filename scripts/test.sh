@@ -14,7 +14,13 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== Sanitizer build (ASan+UBSan) and tests"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVALINE_SANITIZE=ON
+# Only what the tests run is built here, with line-table debug information
+# (enough for the sanitizers' stack traces); the generated art and audio
+# are copied from the Release tree rather than synthesized again under the
+# sanitizers (the tools tests still run the instrumented generators).
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVALINE_SANITIZE=ON \
+  -DTOVALINE_DEV_TOOLS=OFF -DTOVALINE_CONTENT_FROM="$PWD/build/game" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -151,7 +151,9 @@ bool decodePng(const std::vector<uint8_t>& bytes, std::vector<uint32_t>* pixels,
         return false;
     }
     PngReader reader{&bytes, 0};
-    std::vector<uint8_t> rgba;
+    // The rows are decoded as RGBA bytes straight into the pixel words and
+    // turned into ARGB in place: one buffer per sheet, not two.
+    std::vector<uint32_t> out;
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -170,19 +172,22 @@ bool decodePng(const std::vector<uint8_t>& bytes, std::vector<uint32_t>* pixels,
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != width * 4) png_error(png, "layout");
-    rgba.resize(static_cast<size_t>(width) * height * 4);
+    out.resize(static_cast<size_t>(width) * height);
     rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgba.data() + static_cast<size_t>(y) * width * 4;
+    uint8_t* base = reinterpret_cast<uint8_t*>(out.data());
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = base + static_cast<size_t>(y) * width * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
 
-    pixels->resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < pixels->size(); ++i) {
-        uint32_t r = rgba[i * 4], g = rgba[i * 4 + 1], b = rgba[i * 4 + 2], a = rgba[i * 4 + 3];
+    for (uint32_t& word : out) {
+        uint8_t rgba[4];
+        std::memcpy(rgba, &word, 4);
+        uint32_t r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
         bool key = r == 0 && g == 255 && b == 0;
-        (*pixels)[i] = (key || a == 0) ? 0u : (a << 24) | (r << 16) | (g << 8) | b;
+        word = (key || a == 0) ? 0u : (a << 24) | (r << 16) | (g << 8) | b;
     }
+    pixels->swap(out);
     *w = static_cast<int>(width);
     *h = static_cast<int>(height);
     return true;
