@@ -1,12 +1,10 @@
-// A stage file loaded and played for 600 frames in time attack, with the
-// player's input taken from the fuzz data.
+// A stage file loaded, its marked actors spawned and a handful of frames
+// played in time attack, pixel writes skipped (the long runs are fuzz_play).
 //
 // Input: byte 0 picks the stage number (mod 60: the difficulty, boss
 // stages, the intro sweep); byte 1 bit 0 the FRAME RATE (30FPS skips every
-// second drawing), bit 1 a run without pictures (as with the image files
-// missing; much quicker); bytes 2-3 the length of the stage file, then the
-// stage file, then one 16-bit raw pad word per frame (repeated when the
-// frames outrun them).
+// second drawing); bytes 2-3 the length of the stage file, then the stage
+// file, then one 16-bit raw pad word per frame.
 #include <cstdint>
 #include <cstdio>
 
@@ -17,7 +15,7 @@
 
 namespace {
 
-constexpr int64_t kFrames = 600;
+constexpr int64_t kFrames = 6;
 int32_t g_block[kMapWords];
 
 }  // namespace
@@ -35,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* file = in.take(in.u16(), &fileSize);
 
     FuzzRun run(kFrames);
+    fuzzSkipPixels();
     setConfigWord(kCfgFrameRate, flags & 1);
-    if (flags & 2) fuzzHideArt();
     fuzzSetPadWords(in.restAsWords());
     char name[32];
     stageFileName(stage, name, sizeof name);
