@@ -1,9 +1,10 @@
 // A stage played live for up to 600 frames with fuzzed pad input (pixel
-// writes skipped), recorded, saved as a replay, loaded and played back: the
-// playback ends on the same frame, result and state checksum as the live
-// run. With byte 1 bit 1 set, one word of the saved replay is then changed
-// and played back too: such a replay may end elsewhere (it does not verify,
-// which is counted), but it plays without a fault.
+// writes skipped) and recorded: the recording plays back to the same frame,
+// result and state checksum; saved as a replay file and loaded, it holds
+// the same input, and a run that ended by itself plays back from the file
+// to the same end. With byte 1 bit 1 set, one word of the saved replay is
+// then changed and played back too: such a replay may end elsewhere (it
+// does not verify, which is counted), but it plays without a fault.
 //
 // Input: byte 0 picks the stage number (mod 60); byte 1 bit 0 the FRAME
 // RATE (30FPS), bit 1 the changed replay; bytes 2-3 the frames (30-600);
@@ -20,6 +21,7 @@
 #include "fuzz_support.h"
 #include "platform/input.h"
 #include "replay/replay.h"
+#include "flow/runstage.h"
 #include "replay/replay_run.h"
 #include "stage/stagemap.h"
 
@@ -40,6 +42,11 @@ void startPlay(int64_t frames, bool fps30, const std::vector<uint32_t>& pads) {
 bool sameEnd(const StageRunOutcome& a, const StageRunOutcome& b) {
     return a.started == b.started && a.frames == b.frames && a.result == b.result && a.clearMs == b.clearMs &&
            a.checksum == b.checksum;
+}
+
+void printOutcome(const char* what, const StageRunOutcome& r) {
+    std::fprintf(stderr, "fuzz play: %s: stage %d frames %d result %d clear_ms %d checksum %016llx\n", what, r.stage,
+                 r.frames, r.result, r.clearMs, static_cast<unsigned long long>(r.checksum));
 }
 
 void reportUnverified() {
@@ -76,13 +83,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const StageRunOutcome live = runTimeAttackStage(stage, false, nullptr);
     if (live.started) {
         if (live.frames > frames + 1) fuzzFail("the run outlived the closed window");
-        if (!saveReplayFile(kReplayPath, live.clearMs)) fuzzFail("a recorded run was not saved");
+        static ReplayBuffer recorded;
+        recorded = replayBuffer;
 
+        // The recording as it stands in memory plays back to the same end.
         // The same pads are offered again: a playback must not read them.
         startPlay(frames, fps30, pads);
+        replayBuffer = recorded;
+        replayBuffer.cursor = 2;
+        const StageRunOutcome played = runTimeAttackStage(recorded.words[0], true, nullptr);
+        if (!sameEnd(live, played)) {
+            printOutcome("live", live);
+            printOutcome("played back", played);
+            fuzzFail("a recorded run plays back otherwise");
+        }
+
+        // Saved and loaded, it holds the same words, the end tag over the
+        // last frame's word. A run that ended by itself (cleared, or lost)
+        // plays back from the file to the same end; the last frame of a run
+        // cut short did read its input, which the tag now stands for.
+        replayBuffer = recorded;
+        if (!saveReplayFile(kReplayPath, live.clearMs)) fuzzFail("a recorded run was not saved");
+        startPlay(frames, fps30, pads);
         if (loadReplayFile(kReplayPath) != live.clearMs) fuzzFail("the saved replay holds another time");
-        const StageRunOutcome played = runTimeAttackStage(replayBuffer.words[0], true, nullptr);
-        if (!sameEnd(live, played)) fuzzFail("a recorded run plays back otherwise");
+        for (int32_t w = 2; w < recorded.cursor; ++w)
+            if (replayBuffer.words[w] != recorded.words[w]) fuzzFail("the saved replay holds other input");
+        if (replayBuffer.words[recorded.cursor] != kReplayEndTag) fuzzFail("the saved replay has no end tag");
+        if (live.result != kStageRunning) {
+            const StageRunOutcome fromFile = runTimeAttackStage(replayBuffer.words[0], true, nullptr);
+            if (!sameEnd(live, fromFile)) {
+                printOutcome("live", live);
+                printOutcome("from the file", fromFile);
+                fuzzFail("a saved run plays back otherwise");
+            }
+        }
 
         if (flags & 2) {
             std::vector<uint8_t> bytes = fuzzReadFile(kReplayPath);

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "actors/player.h"
+#include "actors/pool.h"
 #include "app/config.h"
+#include "flow/runstage.h"
 #include "fuzz_support.h"
-#include "replay/replay_run.h"
+#include "particles/particles.h"
 #include "stage/stagemap.h"
 
 namespace {
@@ -40,11 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stageFileName(stage, name, sizeof name);
     if (!fuzzWriteFile(name, file, fileSize)) fuzzFail("cannot write the stage file");
 
-    const StageRunOutcome out = runTimeAttackStage(stage, false, nullptr);
+    // A time-attack run set up as the game sets it up, stepped frame by
+    // frame (the state checksum of a whole run would cost more than the
+    // frames).
+    clearPool();
+    clearParticles();
+    if (!createPlayerTimeAttack(stage)) fuzzFail("no player slot");
+    const bool started = loadStage(stage);
     // A stage file is played exactly when its header names a map that fits.
-    if (out.started != decodeStageBytes(file, fileSize, g_block)) fuzzFail("stage accepted or refused wrongly");
-    // The pump of frame kFrames + 1 reports the closed window.
-    if (out.started && out.frames > kFrames + 1) fuzzFail("the run outlived the closed window");
+    if (started != decodeStageBytes(file, fileSize, g_block)) fuzzFail("stage accepted or refused wrongly");
+    if (started) {
+        resetPlayerForRun();
+        beginStageLoop(stage);
+        for (int64_t f = 0; f <= kFrames; ++f)
+            if (stageLoopFrame(stage) != kFrameContinue) break;
+        // The pump of frame kFrames + 1 reports the closed window.
+        if (stageLoop.frame > kFrames + 1) fuzzFail("the run outlived the closed window");
+    }
     std::remove(name);
     return 0;
 }
