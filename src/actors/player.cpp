@@ -388,9 +388,11 @@ void camera(Step& p) {
         }
         const int32_t camY = playerField(fAux33);
         if (p.y < camY) p.y = camY;
-        if (p.y > camY + 512 && age > 3) playerField(fAux7) -= 20;
+        if (p.y > static_cast<int64_t>(camY) + 512 && age > 3) playerField(fAux7) -= 20;
     } else {
-        const int32_t camY = playerField(fAux33);
+        // A stage file may start the camera anywhere (it is clamped only
+        // when it scrolls), so the distance is taken in 64 bits.
+        const int64_t camY = playerField(fAux33);
         int32_t dy = 0;
         if (p.y - camY > 480) dy = 448;
         else if (p.y - camY < 0 && camY > 0) dy = -448;

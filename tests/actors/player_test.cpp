@@ -2,6 +2,7 @@
 // the chain attack, damage, items, lives and the camera.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "actors/player.h"
@@ -299,6 +300,17 @@ TEST_F(PlayerTest, CameraKeepsThePlayerBetweenTwoHundredFortyAndFourHundred) {
     EXPECT_EQ(pf(fGuardHits), headerWord(kHdrCameraX));
     frames(kInLeft, 120);
     EXPECT_EQ(headerWord(kHdrCameraX), 0) << "clamped at the map's left edge";
+}
+
+// A stage file can start the camera at any height; a player far above a
+// camera far below the map brings it back into the map on the first frame.
+TEST_F(PlayerTest, CameraStartedFarOutsideTheMapComesBackInside) {
+    liveMap[kHdrCameraY] = checkpointMap[kHdrCameraY] = pristineMap[kHdrCameraY] = INT32_MAX;
+    placeAt(96, -8192);
+    frame(0);
+    EXPECT_GE(headerWord(kHdrCameraY), 0);
+    EXPECT_LE(headerWord(kHdrCameraY), 10 * 64 - 480);
+    EXPECT_EQ(pf(fAux33), headerWord(kHdrCameraY));
 }
 
 // Stage 53 scrolls right on its own from age 30 and drags the player along.

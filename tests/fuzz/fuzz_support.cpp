@@ -20,6 +20,7 @@
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/kit.h"
+#include "platform/render.h"
 #include "platform/sound.h"
 #include "stage/stagemap.h"
 #include "stage/stagetext.h"
@@ -150,6 +151,10 @@ bool fuzzHasArt() { return g_hasArt; }
 
 FuzzRun::FuzzRun(int64_t closeAtPump) {
     enterFolder(g_folder);
+    fuzzResetGame(closeAtPump);
+}
+
+void fuzzResetGame(int64_t closeAtPump) {
     headlessReset();
     headlessCloseAtPump(closeAtPump);
     setConfigDefaults(true);
@@ -178,12 +183,15 @@ FuzzRun::FuzzRun(int64_t closeAtPump) {
 }
 
 FuzzRun::~FuzzRun() {
+    renderSkipPixels = false;
     if (g_artHidden) {
         for (int n = 0; n < kImageCount; ++n) setImageEntry(n, g_hiddenTable[n]);
         g_artHidden = false;
     }
     enterFolder(g_startFolder);
 }
+
+void fuzzSkipPixels() { renderSkipPixels = true; }
 
 void fuzzHideArt() {
     if (g_artHidden) return;

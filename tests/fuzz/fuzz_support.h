@@ -30,6 +30,16 @@ public:
     FuzzRun(const FuzzRun&) = delete;
     FuzzRun& operator=(const FuzzRun&) = delete;
 };
+// The game's state back to its start as at the beginning of a run, the
+// window closing at the given pump; for a second stage run inside one input
+// (a recording played back). The working folder and the files stay.
+void fuzzResetGame(int64_t closeAtPump);
+
+// For the rest of this run the draw calls write no pixels (they still run
+// up to their pixel loops, so the game plays exactly as it would): the
+// targets that play spend their time in the game, not in the rasteriser.
+void fuzzSkipPixels();
+
 // For the rest of this run every ImageTable entry is empty, as when the
 // image files are missing: everything draws nothing but boxes and veils,
 // which is also several times quicker. The next run has the pictures back.

@@ -5,10 +5,8 @@
 //
 //   make_seeds <tests/fuzz/corpus folder>
 #include <png.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +21,9 @@
 #include "platform/kit.h"
 #include "stage/stagemap.h"
 #include "stage/stagetext.h"
+
+// The sound files of the platform tests, made the same way here.
+#include "../platform/sound_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,21 @@ Bytes stageInput(int stage, int flags, const Bytes& file, const std::vector<uint
     return b;
 }
 
+// fuzz_play: stage, flags, frames, the replay word to change and its new
+// value, the stage file, the pads.
+Bytes playInput(int stage, int flags, int frames, int changed, const Bytes& file, const std::vector<uint16_t>& pad) {
+    Bytes b;
+    put(b, static_cast<uint32_t>(stage), 1);
+    put(b, static_cast<uint32_t>(flags), 1);
+    put(b, static_cast<uint32_t>(frames - 30), 2);
+    put(b, static_cast<uint32_t>(2 + changed * 7), 2);
+    put(b, static_cast<uint32_t>(changed * 0x10101), 4);
+    put(b, static_cast<uint32_t>(file.size()), 2);
+    b.insert(b.end(), file.begin(), file.end());
+    for (uint16_t w : pad) put(b, w, 2);
+    return b;
+}
+
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -143,8 +159,31 @@ void stageSeeds(const fs::path& source) {
         const int stage = p.filename().string().rfind("test_boss_", 0) == 0 ? 3 + 4 * (n % 4) : n % 60;
         // Left with PAUSE half way, which keeps the replay of the corpus short.
         writeSeed("stage", p.stem().string(), stageInput(stage, n & 3, file, padScript(600, n % 3 == 0 ? 1 : 4)));
+        writeSeed("play", p.stem().string(), playInput(stage, n & 3, 600, n, file, padScript(600, n % 3 == 0 ? 1 : 4)));
+        const std::string text = readText(p);
+        writeSeed("stagetext", p.stem().string(), Bytes(text.begin(), text.end()));
         ++n;
     }
+
+    // The golden-run stages of the fuzz folder (1, 2, 3) played without a
+    // stage file of the input's own, one with a changed replay word.
+    for (int stage = 0; stage < 4; ++stage)
+        writeSeed("play", "own_stage_" + std::to_string(stage),
+                  playInput(stage, stage == 2 ? 2 : 0, 300 + 100 * stage, stage, Bytes(), padScript(300, stage)));
+    const char* texts[][2] = {
+        {"no_version", "music 1\nmap\n.. ..\nend\n"},
+        {"version_2", "tovaline-stage 2\nmap\n..\nend\n"},
+        {"header_twice", "tovaline-stage 1\nmusic 1\nmusic 2\nmap\n..\nend\n"},
+        {"keys_short", "tovaline-stage 1\nkeys 1 2 3\nmap\n..\nend\n"},
+        {"ragged_rows", "tovaline-stage 1\nmap\n.. ..\n..\nend\n"},
+        {"no_end", "tovaline-stage 1\nmap\n10W 10W\n"},
+        {"after_end", "tovaline-stage 1\nmap\n..\nend\nmusic 1\n"},
+        {"no_rows", "tovaline-stage 1\nmap\nend\n"},
+        {"every_token", "tovaline-stage 1\nstart 0x7fffffff -0x80000000\ncamera -1 +1\nshake 0xffffffff\n"
+                        "map\n.. ~~ CP K0 K6 OD L0 L6 GL $ffff ff 00WDFTEIBX255 ..E-1 10W# comment\nend\n"},
+        {"bad_tokens", "tovaline-stage 1\nmap\n$fff zz 10WW ..256 ..I1000\nend\n"},
+    };
+    for (const auto& t : texts) writeSeed("stagetext", t[0], Bytes(t[1], t[1] + std::strlen(t[1])));
 
     // Sizes at and past every limit, and files that end early.
     struct Size {
@@ -245,6 +284,13 @@ std::vector<uint16_t> menuTaps(const std::vector<uint16_t>& taps) {
     return words;
 }
 
+// The same file for both targets that read it: as it is for fuzz_config,
+// with menu taps after it for fuzz_menus.
+void configSeed(const std::string& name, const Bytes& file, const std::vector<uint16_t>& pad) {
+    writeSeed("config", name, file);
+    writeSeed("menus", name, configInput(file, pad));
+}
+
 Bytes plainRecord(const int32_t* record) {
     Bytes b;
     for (int i = 0; i < kConfigWords; ++i) put(b, static_cast<uint32_t>(i == kCfgScrambleSeed ? 0 : record[i]), 4);
@@ -261,8 +307,8 @@ void configSeeds() {
     scrambleConfig(configRecord(), scrambled, 12345);
     uint8_t bytes[kConfigBytes];
     encodeConfigBytes(scrambled, bytes);
-    writeSeed("config", "defaults_scrambled", configInput(Bytes(bytes, bytes + kConfigBytes), down));
-    writeSeed("config", "defaults_plain", configInput(plainRecord(configRecord()), right));
+    configSeed("defaults_scrambled", Bytes(bytes, bytes + kConfigBytes), down);
+    configSeed("defaults_plain", plainRecord(configRecord()), right);
 
     // A well-played record: three entries, every area cleared, records.
     setConfigDefaults(false);
@@ -281,26 +327,25 @@ void configSeeds() {
         setConfigWord(kCfgAreaBest + 2 * s + 1, s % 7);
     }
     for (int k = 0; k < 54; ++k) setConfigWord(kCfgStageBest + k, k * 4567 + 1);
-    writeSeed("config", "records_plain", configInput(plainRecord(configRecord()), right));
-    writeSeed("config", "records_entry", configInput(plainRecord(configRecord()), down));
+    configSeed("records_plain", plainRecord(configRecord()), right);
+    configSeed("records_entry", plainRecord(configRecord()), down);
 
     // Every word at an extreme, in turn.
     const int32_t extremes[] = {-1, static_cast<int32_t>(0x80000000u), 0x7FFFFFFF, 256, 0x1FF};
     for (size_t x = 0; x < sizeof extremes / sizeof extremes[0]; ++x) {
         int32_t record[kConfigWords];
         for (int i = 0; i < kConfigWords; ++i) record[i] = extremes[x];
-        writeSeed("config", "every_word_" + std::to_string(x), configInput(plainRecord(record), x % 2 ? down : right));
+        configSeed("every_word_" + std::to_string(x), plainRecord(record), x % 2 ? down : right);
     }
     // Short, empty, long and garbage files.
     const Bytes plain = plainRecord(configRecord());
-    writeSeed("config", "truncated_100", configInput(Bytes(plain.begin(), plain.begin() + 100), down));
-    writeSeed("config", "truncated_scrambled",
-              configInput(Bytes(bytes, bytes + 231), right));
-    writeSeed("config", "empty", configInput(Bytes(), down));
+    configSeed("truncated_100", Bytes(plain.begin(), plain.begin() + 100), down);
+    configSeed("truncated_scrambled", Bytes(bytes, bytes + 231), right);
+    configSeed("empty", Bytes(), down);
     Bytes longer = plain;
     longer.insert(longer.end(), 100, 0xAB);
-    writeSeed("config", "longer", configInput(longer, right));
-    writeSeed("config", "garbage", configInput(garbage(640, 2), down));
+    configSeed("longer", longer, right);
+    configSeed("garbage", garbage(640, 2), down);
 }
 
 // --- Replay seeds ---------------------------------------------------------------
@@ -413,89 +458,16 @@ void imageSeeds() {
 
 // --- Sound seeds -----------------------------------------------------------------
 
-Bytes makeWav(int rate, int channels, int bits, int frames, int formatTag = 1, bool extraChunk = false) {
-    Bytes b;
+// The data chunk is a fixed byte pattern: the decoder reads it whatever it is.
+Bytes makeWav(int rate, int channels, int bits, int frames, int formatTag = 1, bool listChunk = false) {
+    Bytes data;
     const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * bits / 8);
-    tag(b, "RIFF");
-    put(b, 36 + dataBytes + (extraChunk ? 14 : 0), 4);
-    tag(b, "WAVE");
-    tag(b, "fmt ");
-    put(b, 16, 4);
-    put(b, static_cast<uint32_t>(formatTag), 2);
-    put(b, static_cast<uint32_t>(channels), 2);
-    put(b, static_cast<uint32_t>(rate), 4);
-    put(b, static_cast<uint32_t>(rate * channels * bits / 8), 4);
-    put(b, static_cast<uint32_t>(channels * bits / 8), 2);
-    put(b, static_cast<uint32_t>(bits), 2);
-    if (extraChunk) {
-        tag(b, "LIST");
-        put(b, 5, 4);  // odd length: a pad byte follows
-        b.insert(b.end(), {'I', 'N', 'F', 'O', 'x', 0});
-    }
-    tag(b, "data");
-    put(b, dataBytes, 4);
-    for (uint32_t i = 0; i < dataBytes; ++i) b.push_back(static_cast<uint8_t>((i * 29) ^ (i >> 3)));
-    return b;
+    for (uint32_t i = 0; i < dataBytes; ++i) data.push_back(static_cast<uint8_t>((i * 29) ^ (i >> 3)));
+    return soundfix::wavFileBytes(rate, channels, bits, data, formatTag, listChunk);
 }
 
-Bytes makeOgg(int rate, int channels, int frames) {
-    Bytes out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.1f) != 0) {
-        vorbis_info_clear(&vi);
-        return out;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
-    ogg_packet header, comments, codebooks;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codebooks);
-    ogg_page page;
-    auto pageOut = [&] {
-        out.insert(out.end(), page.header, page.header + page.header_len);
-        out.insert(out.end(), page.body, page.body + page.body_len);
-    };
-    while (ogg_stream_flush(&os, &page) != 0) pageOut();
-    int done = 0;
-    bool eos = false;
-    while (!eos) {
-        const int chunk = done < frames ? std::min(1024, frames - done) : 0;
-        if (chunk > 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, chunk);
-            for (int i = 0; i < chunk; ++i)
-                for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = 0.3f * std::sin(static_cast<float>(done + i) * (0.05f + 0.02f * static_cast<float>(c)));
-        }
-        vorbis_analysis_wrote(&vd, chunk);
-        done += chunk;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page) != 0) {
-                    pageOut();
-                    if (ogg_page_eos(&page)) eos = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+Bytes makeOgg(int rate, int channels, int frames, int serial = 1) {
+    return soundfix::oggBytes(rate, channels, frames, 440.0, serial);
 }
 
 void soundSeeds() {
@@ -540,7 +512,7 @@ void soundSeeds() {
     ogg.resize(ogg.size() * 2 / 3);
     writeSeed("sound", "ogg_truncated", ogg);
     Bytes two = makeOgg(8000, 1, 500);
-    Bytes second = makeOgg(8000, 2, 500);
+    Bytes second = makeOgg(8000, 2, 500, 2);
     two.insert(two.end(), second.begin(), second.end());  // two chained streams
     writeSeed("sound", "ogg_chained", two);
     Bytes oggs = garbage(500, 5);

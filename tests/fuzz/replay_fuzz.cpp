@@ -1,22 +1,17 @@
-// A replay file and a demo file loaded, and the demo played back (up to 900
-// frames) on the stage its first word names.
+// A replay file loaded as a time-attack replay and as a title-screen demo,
+// and its input stream stepped to its end tag as a playback steps it (no
+// stage runs; fuzz_play plays recordings back).
 //
-// Input: the file as it is. Bit 2 of its length picks the FRAME RATE
-// (30FPS skips every second drawing) and bit 3 a run without pictures (as
-// with the image files missing; much quicker), as files of whole words come
-// in every kind.
+// Input: the file as it is.
 #include <cstdint>
 #include <cstdio>
 
-#include "app/config.h"
-#include "flow/playflow.h"
 #include "fuzz_support.h"
 #include "platform/input.h"
 #include "replay/replay.h"
 
 namespace {
 
-constexpr int64_t kFrames = 900;
 constexpr int32_t kReplayStage = 5;
 
 int32_t wordOf(const uint8_t* data, size_t size, size_t word) {
@@ -31,14 +26,12 @@ int32_t wordOf(const uint8_t* data, size_t size, size_t word) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSetUp(true, true);
+    fuzzSetUp(false, false);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzRun run(kFrames);
-    setConfigWord(kCfgFrameRate, (size >> 2) & 1);
-    if ((size >> 3) & 1) fuzzHideArt();
+    FuzzRun run(-1);
     char replayName[64], demoName[64];
     replayFileName(kReplayStage, replayName, sizeof replayName);
     demoFileName(0, demoName, sizeof demoName);
@@ -51,7 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t w = 0; w < static_cast<size_t>(kReplayWords); w += 97)
         if (replayBuffer.words[w] != wordOf(data, size, w)) fuzzFail("the buffer differs from the file");
 
-    runDemo(0);
+    if (loadDemo(0) != wordOf(data, size, 0)) fuzzFail("loadDemo gave another word 0");
+    if (replayBuffer.cursor != 2 || replayBuffer.overflow) fuzzFail("loadDemo left the cursor elsewhere");
+
+    // Step the stream as a playback does, frame by frame, to the end tag;
+    // a stream without one wraps the buffer once and is marked overflowed.
+    int32_t steps = 0;
+    for (; steps <= kReplayWords; ++steps) {
+        inputStep(true);
+        if (replayBuffer.cursor < 0 || replayBuffer.cursor >= kReplayWords) fuzzFail("the cursor left the buffer");
+        if (streamWord() == kReplayEndTag || replayBuffer.overflow) break;
+    }
+    if (steps > kReplayWords) fuzzFail("the stream never ended");
     std::remove(replayName);
     std::remove(demoName);
     return 0;

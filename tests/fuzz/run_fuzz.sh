@@ -6,7 +6,14 @@
 # kept in <build>/artifacts/<target>/ (put it into the corpus, named
 # regress_<what>, once the fault is fixed).
 #
-#   tests/fuzz/run_fuzz.sh <fuzz build folder> <seconds per target> [target...]
+#   tests/fuzz/run_fuzz.sh <fuzz build folder> [seconds per target] [target...]
+#
+# Seconds default to 10: the corpus replay plus a short fuzz, enough for CI
+# (campaigns give minutes). Each target's dictionary (dict/<target>.dict)
+# is used when there is one. At the end one line per target gives its
+# executions, executions per second, and the corpus size (inputs the
+# fuzzer kept, seeds included) after the run; the fast targets aim at
+# 1,000 executions a second, the ones that play (play, menus) at 20.
 #
 # Targets default to every fuzz_* program in the build folder. Environment:
 #   TOVALINE_FUZZ_GAME_DIR  a built game folder whose image sheets the
@@ -20,14 +27,15 @@
 #                           and a failure shows again; 0 picks a new seed)
 set -uo pipefail
 
-if [ $# -lt 2 ]; then
-  echo "usage: $0 <fuzz build folder> <seconds per target> [target...]" >&2
+if [ $# -lt 1 ]; then
+  echo "usage: $0 <fuzz build folder> [seconds per target] [target...]" >&2
   exit 2
 fi
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
-seconds="$2"
-shift 2
+seconds="${2:-10}"
+shift
+[ $# -gt 0 ] && shift
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$build"/fuzz_*; do
@@ -42,8 +50,21 @@ seed="${FUZZ_SEED:-1}"
 # Every sanitizer report ends the program with an error.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export TMPDIR="$build/tmp"
-mkdir -p "$TMPDIR"
+# libvorbisfile 1.3.7 (Debian 12) loses a few bytes inside ov_open_callbacks
+# when a broken Ogg file is refused; the game can not reach them to free
+# them, so that leak alone is not counted.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}"
+# The targets write the files they read (stages, replays, the
+# configuration) into a scratch folder under TMPDIR: a memory filesystem
+# when there is one, as disk writes would take most of their time.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR="$(mktemp -d /dev/shm/tovaline-fuzz.XXXXXX)"
+  trap 'rm -rf "$TMPDIR"' EXIT
+else
+  TMPDIR="$build/tmp"
+  mkdir -p "$TMPDIR"
+fi
+export TMPDIR
 
 run_target() {
   local t="$1"
@@ -57,6 +78,8 @@ run_target() {
   if [ -n "${FUZZ_EXTRA_CORPUS:-}" ] && [ -d "$here/$FUZZ_EXTRA_CORPUS/$t" ]; then
     dirs+=("$here/$FUZZ_EXTRA_CORPUS/$t")
   fi
+  local dict=()
+  [ -f "$here/dict/$t.dict" ] && dict=(-dict="$here/dict/$t.dict")
   if [ ! -x "$exe" ]; then
     echo "fuzz $t: no program $exe" >"$log"
     return 1
@@ -64,7 +87,7 @@ run_target() {
   # -max_total_time also bounds the replay of the corpus, which runs first
   # and whole whatever the time.
   "$exe" -seed="$seed" -max_total_time="$seconds" -timeout="$timeout_s" -report_slow_units="$timeout_s" -rss_limit_mb=2560 \
-    -artifact_prefix="$artifacts" -print_final_stats=1 "${dirs[@]}" >"$log" 2>&1
+    -artifact_prefix="$artifacts" -print_final_stats=1 "${dict[@]}" "${dirs[@]}" >"$log" 2>&1
 }
 
 pids=()
@@ -87,15 +110,19 @@ for t in "${targets[@]}"; do
 done
 for i in "${!pids[@]}"; do reap "$i"; done
 
-# One line per target: executions, corpus, and any fault.
+# One line per target: executions, executions a second, the corpus at the
+# end (the inputs libFuzzer kept, from the seeds and what it found), and
+# any fault.
 for t in "${targets[@]}"; do
   log="$build/logs/$t.log"
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
+  corpus=$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' "$log" | tail -1 | sed 's/corp: //')
   seeds=$(find "$here/corpus/$t" -type f 2>/dev/null | wc -l)
   grown=$(find "$build/grown/$t" -type f 2>/dev/null | wc -l)
   fault=$(grep -m1 -E 'ERROR: (libFuzzer|AddressSanitizer|LeakSanitizer)|runtime error|broken rule|Test unit written to .*/(crash|leak|timeout|oom)-' "$log")
-  printf 'fuzz %-8s executions %-8s seeds %-4s new inputs %-5s %s\n' "$t" "${execs:-?}" "$seeds" "$grown" \
-    "${fault:+FAULT: $fault}"
+  printf 'fuzz %-9s executions %-9s exec/s %-6s corpus %-12s seeds %-4s new inputs %-5s %s\n' "$t" "${execs:-?}" \
+    "${rate:-?}" "${corpus:-?}" "$seeds" "$grown" "${fault:+FAULT: $fault}"
   if [ -n "$fault" ] || [ -z "$execs" ]; then
     status=1
     echo "---- $log (end)"

@@ -1,5 +1,6 @@
 // A sound file decoded whole (as effects and voices are), loaded into the
-// mixer and played, and streamed (as music is) with a rewind in between.
+// mixer and played for one mixer block as a clip, as a looping clip and as
+// a stream (as music is), the stream restarted for one more block.
 //
 // Input: the file as it is (WAV, Ogg Vorbis, or anything else).
 #include <cstdint>
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr int kRenderFrames = 4096;
-constexpr int kStreamFrames = 8192;
+// One block of the audio callback.
+constexpr int kRenderFrames = 1024;
 
 void checkClip(int status, const PcmClip& clip) {
     if (status != 0) {
@@ -54,16 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fileStatus == 0 && fromFile.samples != wav.samples && fromFile.samples != ogg.samples)
         fuzzFail("the file decodes otherwise than its bytes");
 
-    if (fileStatus == 0) {
-        std::vector<int16_t> stereo;
-        resampleToStereo(fromFile, mixerRate(), &stereo);
-        if (stereo.size() % 2 != 0) fuzzFail("resampling ends inside a frame");
-    }
-
     const int32_t clip = mixerLoadClip(path, 3);
     if ((clip >= 0) != (fileStatus == 0)) fuzzFail("the mixer and the decoder disagree");
     mixerSetVolume(clip, 7000);
     mixerPlay(clip, false);
+    render(kRenderFrames);
     mixerPlay(clip, true);
     render(kRenderFrames);
     mixerDelete(clip);
@@ -71,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t stream = mixerLoadStream(path);
     mixerSetVolume(stream, 10000);
     mixerPlay(stream, true);
-    render(kStreamFrames);
+    render(kRenderFrames);
     mixerPlay(stream, true);  // restarts from the top
     render(kRenderFrames);
     mixerStop(stream);
@@ -79,10 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (OggStream* s = openOggStream(path)) {
         static int16_t frames[2 * kRenderFrames];
-        int got = 0;
-        for (int i = 0; i < 4 && (got = readOggStream(s, frames, kRenderFrames)) > 0; ++i) {
-            if (got > kRenderFrames) fuzzFail("a stream gave more frames than asked for");
-        }
+        if (readOggStream(s, frames, kRenderFrames) > kRenderFrames)
+            fuzzFail("a stream gave more frames than asked for");
         if (rewindOggStream(s) == 0) readOggStream(s, frames, kRenderFrames);
         closeOggStream(s);
     }

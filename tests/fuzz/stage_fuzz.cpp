@@ -1,23 +1,24 @@
-// A stage file loaded and played for 600 frames in time attack, with the
-// player's input taken from the fuzz data.
+// A stage file loaded, its marked actors spawned and a handful of frames
+// played in time attack, pixel writes skipped (the long runs are fuzz_play).
 //
 // Input: byte 0 picks the stage number (mod 60: the difficulty, boss
 // stages, the intro sweep); byte 1 bit 0 the FRAME RATE (30FPS skips every
-// second drawing), bit 1 a run without pictures (as with the image files
-// missing; much quicker); bytes 2-3 the length of the stage file, then the
-// stage file, then one 16-bit raw pad word per frame (repeated when the
-// frames outrun them).
+// second drawing); bytes 2-3 the length of the stage file, then the stage
+// file, then one 16-bit raw pad word per frame.
 #include <cstdint>
 #include <cstdio>
 
+#include "actors/player.h"
+#include "actors/pool.h"
 #include "app/config.h"
+#include "flow/runstage.h"
 #include "fuzz_support.h"
-#include "replay/replay_run.h"
+#include "particles/particles.h"
 #include "stage/stagemap.h"
 
 namespace {
 
-constexpr int64_t kFrames = 600;
+constexpr int64_t kFrames = 6;
 int32_t g_block[kMapWords];
 
 }  // namespace
@@ -35,18 +36,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* file = in.take(in.u16(), &fileSize);
 
     FuzzRun run(kFrames);
+    fuzzSkipPixels();
     setConfigWord(kCfgFrameRate, flags & 1);
-    if (flags & 2) fuzzHideArt();
     fuzzSetPadWords(in.restAsWords());
     char name[32];
     stageFileName(stage, name, sizeof name);
     if (!fuzzWriteFile(name, file, fileSize)) fuzzFail("cannot write the stage file");
 
-    const StageRunOutcome out = runTimeAttackStage(stage, false, nullptr);
+    // A time-attack run set up as the game sets it up, stepped frame by
+    // frame (the state checksum of a whole run would cost more than the
+    // frames).
+    clearPool();
+    clearParticles();
+    if (!createPlayerTimeAttack(stage)) fuzzFail("no player slot");
+    const bool started = loadStage(stage);
     // A stage file is played exactly when its header names a map that fits.
-    if (out.started != decodeStageBytes(file, fileSize, g_block)) fuzzFail("stage accepted or refused wrongly");
-    // The pump of frame kFrames + 1 reports the closed window.
-    if (out.started && out.frames > kFrames + 1) fuzzFail("the run outlived the closed window");
+    if (started != decodeStageBytes(file, fileSize, g_block)) fuzzFail("stage accepted or refused wrongly");
+    if (started) {
+        resetPlayerForRun();
+        beginStageLoop(stage);
+        for (int64_t f = 0; f <= kFrames; ++f)
+            if (stageLoopFrame(stage) != kFrameContinue) break;
+        // The pump of frame kFrames + 1 reports the closed window.
+        if (stageLoop.frame > kFrames + 1) fuzzFail("the run outlived the closed window");
+    }
     std::remove(name);
     return 0;
 }

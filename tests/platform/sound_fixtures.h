@@ -1,4 +1,4 @@
-// Small sound files made inside the tests: WAV in any of the layouts the
+// Small sound files made inside the tests (and for the fuzz seeds): WAV in any of the layouts the
 // game reads, Ogg Vorbis through libvorbisenc, and a scratch folder that
 // becomes the working directory while a test runs.
 #pragma once
@@ -26,6 +26,34 @@ inline void put32(std::vector<uint8_t>& b, uint32_t v) {
 }
 inline void putTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
+// A WAV file around the given data chunk bytes: a 16-byte fmt chunk with
+// the given format tag (1 PCM, 3 float, 0xFFFE extensible), and with
+// listChunk an odd-length LIST chunk (and its pad byte) before the data.
+inline std::vector<uint8_t> wavFileBytes(int rate, int channels, int bits, const std::vector<uint8_t>& data,
+                                         int formatTag = 1, bool listChunk = false) {
+    std::vector<uint8_t> b;
+    putTag(b, "RIFF");
+    put32(b, static_cast<uint32_t>(4 + 24 + 8 + data.size() + (listChunk ? 14 : 0)));
+    putTag(b, "WAVE");
+    putTag(b, "fmt ");
+    put32(b, 16);
+    put16(b, static_cast<uint32_t>(formatTag));
+    put16(b, static_cast<uint32_t>(channels));
+    put32(b, static_cast<uint32_t>(rate));
+    put32(b, static_cast<uint32_t>(rate * channels * bits / 8));
+    put16(b, static_cast<uint32_t>(channels * bits / 8));
+    put16(b, static_cast<uint32_t>(bits));
+    if (listChunk) {
+        putTag(b, "LIST");
+        put32(b, 5);
+        b.insert(b.end(), {'I', 'N', 'F', 'O', 'x', 0});
+    }
+    putTag(b, "data");
+    put32(b, static_cast<uint32_t>(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
 // A plain PCM WAV; samples are 16-bit values, stored as 8-bit (v / 256 + 128)
 // when bits is 8.
 inline std::vector<uint8_t> wavBytes(int rate, int channels, int bits, const std::vector<int16_t>& samples) {
@@ -34,22 +62,7 @@ inline std::vector<uint8_t> wavBytes(int rate, int channels, int bits, const std
         if (bits == 8) data.push_back(static_cast<uint8_t>(s / 256 + 128));
         else put16(data, static_cast<uint16_t>(s));
     }
-    std::vector<uint8_t> b;
-    putTag(b, "RIFF");
-    put32(b, static_cast<uint32_t>(4 + 24 + 8 + data.size()));
-    putTag(b, "WAVE");
-    putTag(b, "fmt ");
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, static_cast<uint32_t>(channels));
-    put32(b, static_cast<uint32_t>(rate));
-    put32(b, static_cast<uint32_t>(rate * channels * bits / 8));
-    put16(b, static_cast<uint32_t>(channels * bits / 8));
-    put16(b, static_cast<uint32_t>(bits));
-    putTag(b, "data");
-    put32(b, static_cast<uint32_t>(data.size()));
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
+    return wavFileBytes(rate, channels, bits, data);
 }
 
 // A deterministic test signal: a sawtooth of the given period per channel
@@ -64,8 +77,9 @@ inline std::vector<int16_t> sawtooth(int frames, int channels, int period, int a
     return s;
 }
 
-// Ogg Vorbis of a sine tone; the encoder keeps the exact frame count.
-inline std::vector<uint8_t> oggBytes(int rate, int channels, int frames, double hz = 440.0) {
+// Ogg Vorbis of a sine tone; the encoder keeps the exact frame count. Give
+// the streams of a chained file serial numbers of their own.
+inline std::vector<uint8_t> oggBytes(int rate, int channels, int frames, double hz = 440.0, int serial = 1) {
     std::vector<uint8_t> out;
     auto append = [&out](const ogg_page& page) {
         out.insert(out.end(), page.header, page.header + page.header_len);
@@ -73,7 +87,10 @@ inline std::vector<uint8_t> oggBytes(int rate, int channels, int frames, double 
     };
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.3f) != 0) return out;
+    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.3f) != 0) {
+        vorbis_info_clear(&vi);
+        return out;
+    }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_dsp_state vd;
@@ -81,7 +98,7 @@ inline std::vector<uint8_t> oggBytes(int rate, int channels, int frames, double 
     vorbis_block vb;
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 1);
+    ogg_stream_init(&os, serial);
     ogg_packet header, comments, codebooks;
     vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
     ogg_stream_packetin(&os, &header);
