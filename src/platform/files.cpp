@@ -8,23 +8,21 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/sys.h"
+
 int32_t writeWholeFile(const std::string& path, const void* data, int32_t size) {
     if (path.empty() || size < 0 || (size > 0 && data == nullptr)) return -1;
 
     // A read-only file is made writable by its owner first, as the player
     // may have protected it by hand.
-    struct stat existing;
-    if (stat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) return -1;
-        if ((existing.st_mode & S_IWUSR) == 0) chmod(path.c_str(), existing.st_mode | S_IWUSR);
-    }
+    if (!sysPrepareOverwrite(path)) return -1;
 
     std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    FILE* file = sysOpenFile(temporary, "wb");
     if (!file) return -1;
     bool written = size == 0 || std::fwrite(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
     bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || !closed || !sysReplaceFile(temporary, path)) {
         std::remove(temporary.c_str());
         return -1;
     }

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "platform/kit_backend.h"
-#include "platform/relaunch.h"
 #include "platform/pacing.h"
+#include "platform/relaunch.h"
+#include "platform/sys.h"
 
 namespace {
 
@@ -305,12 +306,7 @@ void sdlWaitVBlank(int count) {
 // Milliseconds of the monotonic clock (time since boot), cut to 31 bits
 // like the counter the game was written for. It runs before the kit is up,
 // so the first-run save is seeded from it too.
-int32_t sdlMillis() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<int32_t>(ms & 0x7FFFFFFFu);
-}
+int32_t sdlMillis() { return sysMillis(); }
 
 void sdlSpinUntil(int32_t targetMs) {
     for (;;) {
@@ -513,23 +509,7 @@ int sdlMessageBox(const std::string& text, const std::string& caption, KitButton
     return answer;
 }
 
-bool sdlRelaunch() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0) return false;
-    path[n] = '\0';
-    // The argument list is built before the fork: the child only execs.
-    std::vector<char*> argv{path};
-    for (const std::string& a : kitRelaunchArguments()) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        execv(path, argv.data());
-        _exit(127);
-    }
-    return true;
-}
+bool sdlRelaunch() { return sysRelaunch(kitRelaunchArguments()); }
 
 void audioThunk(void*, Uint8* stream, int len) {
     if (g_sdl.audioCallback) g_sdl.audioCallback(reinterpret_cast<int16_t*>(stream), len / 4);

@@ -1,7 +1,6 @@
 // The kit font: Japanese help lines and the loading spinner.
 #include "platform/kitfont.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/sys.h"
 #include "platform/text.h"
 
 namespace {
@@ -36,48 +36,11 @@ std::map<uint32_t, int32_t> glyphOfCodePoint;
 // Scratch for one string: 0 empty, 1 edge, 2 ink. Grows, never shrinks.
 std::vector<uint8_t> canvas;
 
-// The face the game asks for first, then Japanese Gothic faces that stand
-// in for it. A face is taken only when it has kana, kanji and the squares.
-std::string findFace(int* index) {
-    if (!FcInit()) return "";
-    const char* const kCandidates[] = {"ＭＳ ゴシック", "MS Gothic", "IPAGothic", ":lang=ja:spacing=mono",
-                                       ":lang=ja"};
-    const FcChar32 kProbes[] = {0x3042, 0x30A2, 0x96E3, 0x25A0};
-    std::string path;
-    for (const char* name : kCandidates) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-        if (!pattern) continue;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
-        if (!match) continue;
-        FcChar8* file = nullptr;
-        FcCharSet* chars = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch) {
-            bool covers = true;
-            for (FcChar32 probe : kProbes) covers = covers && FcCharSetHasChar(chars, probe);
-            if (covers) {
-                path = reinterpret_cast<const char*>(file);
-                int i = 0;
-                *index = FcPatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch ? i : 0;
-            }
-        }
-        FcPatternDestroy(match);
-        if (!path.empty()) break;
-    }
-    // The face is found once per run; fontconfig is not needed after that.
-    FcFini();
-    return path;
-}
-
 bool openFont() {
     if (fontState != FontState::Untried) return fontState == FontState::Ready;
     fontState = FontState::Missing;
     int index = 0;
-    std::string path = findFace(&index);
+    std::string path = sysFindJapaneseFace(&index);
     if (path.empty()) return false;
     if (FT_Init_FreeType(&library) != 0) return false;
     if (FT_New_Face(library, path.c_str(), index, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, kPixelSize) != 0) {

@@ -1,5 +1,5 @@
-// The kit font behind drawKitString: a 12-pixel Gothic face found through
-// fontconfig, rendered by FreeType without anti-aliasing (so the same pixels
+// The kit font behind drawKitString: a 12-pixel Gothic face found on the
+// system (or shipped with the game), rendered by FreeType without anti-aliasing (so the same pixels
 // come out on every run), each glyph edged by one pixel. Glyphs are rendered
 // once on first use and kept.
 #pragma once

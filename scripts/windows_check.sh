@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Proves the Windows build under Wine, after scripts/windows.sh:
+#   1. every golden run of content/runs/ and the four title demos print, with
+#      tovaline-replay.exe play, exactly the line the Linux build prints;
+#   2. qkconfig.cfg written by the Linux build loads in the Windows build the
+#      same way, and the reverse;
+#   3. tovaline.exe starts on an Xvfb display, its first-run question is the
+#      Windows message box, it shows the title (screenshots in
+#      build-win/check/), and it ends when its window is closed.
+# Exits non-zero on the first part that fails. Display: $TOVALINE_WIN_DISPLAY
+# (default :93).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$root/build-win
+game=$out/tovaline-win64
+linux=$root/build
+check=$out/check
+display=${TOVALINE_WIN_DISPLAY:-:93}
+export WINEPREFIX=${WINEPREFIX:-$out/wineprefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+say() { echo "windows_check: $*"; }
+fail() { echo "windows_check: FAIL: $*" >&2; exit 1; }
+
+[ -f "$game/tovaline.exe" ] || fail "no $game/tovaline.exe: run scripts/windows.sh first"
+[ -x "$linux/tools/tovaline-replay" ] || fail "no Linux build in $linux"
+command -v wine >/dev/null || fail "wine is not installed (scripts/windows.sh installs it)"
+mkdir -p "$check"
+wine=wine
+command -v wine64 >/dev/null && wine=wine64
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  say "creating the Wine prefix"
+  wineboot -i >/dev/null 2>&1 || true
+fi
+wineserver -w 2>/dev/null || true
+
+# --- 1. golden runs and demos -------------------------------------------------
+compare() {  # label, linux args..., -- windows args...
+  local label=$1; shift
+  local largs=() wargs=()
+  while [ "$1" != "--" ]; do largs+=("$1"); shift; done
+  shift
+  wargs=("$@")
+  local l w
+  l=$("$linux/tools/tovaline-replay" "${largs[@]}" 2>&1) || true
+  w=$(cd "$game" && $wine ./tovaline-replay.exe "${wargs[@]}" 2>&1 | tr -d '\r') || true
+  if [ "$l" != "$w" ]; then
+    echo "  linux:   $l" >&2
+    echo "  windows: $w" >&2
+    return 1
+  fi
+  echo "$label $w" >>"$check/replay-lines.txt"
+}
+: >"$check/replay-lines.txt"
+runs=0 mismatches=0
+for expect in "$root"/content/runs/stage*.expect; do
+  name=$(basename "$expect" .expect)
+  stagefile=$(sed -n 's/^stage-file //p' "$expect")
+  fps=()
+  grep -q '^fps30 yes' "$expect" && fps=(--fps30)
+  rpy=$root/content/runs/$name.rpy
+  st=$root/content/stages/$stagefile
+  if ! compare "$name" play "$rpy" --stage-file "$st" "${fps[@]}" --game-dir "$linux/game" -- \
+      play "$rpy" --stage-file "$st" "${fps[@]}" --game-dir .; then
+    say "$name differs"; mismatches=$((mismatches + 1))
+  fi
+  want=$(sed -n 's/^expect //p' "$expect")
+  got=$(grep "^$name " "$check/replay-lines.txt" | cut -d' ' -f2-)
+  if [ -n "$got" ] && [ "$got" != "$want" ]; then say "$name: not the golden line"; mismatches=$((mismatches + 1)); fi
+  runs=$((runs + 1))
+done
+for n in 0 1 2 3; do
+  if ! compare "demo$n" play "$linux/game/dat/tovdemo$n.rpy" --game-dir "$linux/game" -- \
+      play "dat/tovdemo$n.rpy" --game-dir .; then
+    say "demo $n differs"; mismatches=$((mismatches + 1))
+  fi
+done
+[ $mismatches -eq 0 ] || fail "$mismatches replay lines differ between Linux and Windows"
+say "$runs golden runs and 4 demos: identical lines (build-win/check/replay-lines.txt)"
+
+# --- 2. configuration files both ways -------------------------------------------
+cfg_linux=$check/cfg-linux cfg_win=$check/cfg-win
+rm -rf "$cfg_linux" "$cfg_win" && mkdir -p "$cfg_linux" "$cfg_win"
+"$linux/tools/tovaline-config" write "$cfg_linux"
+(cd "$game" && $wine ./tovaline-config.exe write "$(winepath -w "$cfg_win")" >/dev/null 2>&1)
+for from in linux win; do
+  dir=$check/cfg-$from
+  cp "$dir/qkconfig.cfg" "$dir/written.cfg"
+  a=$("$linux/tools/tovaline-config" print "$dir")
+  cp "$dir/written.cfg" "$dir/qkconfig.cfg"
+  b=$(cd "$game" && $wine ./tovaline-config.exe print "$(winepath -w "$dir")" 2>&1 | tr -d '\r')
+  [ -n "$a" ] && [ "$a" = "$b" ] || fail "qkconfig.cfg written by the $from build reads differently"
+done
+say "qkconfig.cfg: Linux -> Windows and Windows -> Linux read the same record"
+
+# --- 3. the game in a window ----------------------------------------------------
+xvfb_pid=
+game_pid=
+finish() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap finish EXIT
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 2
+export DISPLAY=$display
+shot() { xwd -root -display "$display" -silent | convert xwd:- "$check/$1"; }
+wait_window() {  # wine process id, seconds
+  local i
+  for ((i = 0; i < $2 * 2; i++)); do
+    kill -0 "$1" 2>/dev/null || return 1
+    xdotool search --onlyvisible --name "$3" >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+  return 1
+}
+ends_within() {  # pid, seconds
+  local i
+  for ((i = 0; i < $2 * 2; i++)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# First run, no configuration: the screen-mode question in a message box.
+first=$check/first-run
+rm -rf "$first" && cp -r "$game" "$first"
+(cd "$first" && exec $wine ./tovaline.exe >/dev/null 2>&1) &
+game_pid=$!
+wait_window "$game_pid" 30 "." || fail "no window on the first run"
+sleep 3
+shot first-run-question.png
+xdotool key Escape
+ends_within "$game_pid" 15 || fail "the game did not end when its first-run question was cancelled"
+game_pid=
+[ ! -f "$first/qkconfig.cfg" ] || fail "a cancelled first run wrote qkconfig.cfg"
+say "first run: message box shown (check/first-run-question.png), cancelled, the game ended"
+
+# With the Linux build's configuration (windowed): the title.
+play=$check/play
+rm -rf "$play" && cp -r "$game" "$play"
+cp "$cfg_linux/written.cfg" "$play/qkconfig.cfg"
+(cd "$play" && exec $wine ./tovaline.exe >/dev/null 2>&1) &
+game_pid=$!
+wait_window "$game_pid" 30 "." || fail "no game window"
+sleep 12
+shot title.png
+window=$(xdotool search --onlyvisible --name "." | tail -1)
+xdotool windowactivate "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key --window "$window" alt+F4
+ends_within "$game_pid" 20 || fail "the game did not end when its window was closed"
+game_pid=
+say "title shown (check/title.png); closing the window ended the game"
+say "all checks passed"

@@ -1,0 +1,33 @@
+// The few things the game asks of the operating system. Each system has
+// one file behind this header (sys_unix.cpp, sys_win.cpp); the rest of the
+// game stays the same everywhere. Paths are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Milliseconds of a monotonic clock, cut to 31 bits like the counter the
+// game was written for.
+int32_t sysMillis();
+
+// Starts a fresh copy of this program with these arguments and returns at
+// once; false when it could not be started.
+bool sysRelaunch(const std::vector<std::string>& arguments);
+
+// Opens a file with fopen modes.
+FILE* sysOpenFile(const std::string& path, const char* mode);
+
+// Gets a path ready to be overwritten: an existing read-only file is made
+// writable by its owner, as the player may have protected it by hand.
+// False when the path names something other than a file.
+bool sysPrepareOverwrite(const std::string& path);
+
+// Puts the finished file `from` in the place of `to`, replacing it in one
+// step, so `to` is either the old file or the new one.
+bool sysReplaceFile(const std::string& from, const std::string& to);
+
+// A Japanese Gothic face with kana, kanji and the squares the help lines
+// use: file and face index, or "" when the system has none.
+std::string sysFindJapaneseFace(int* index);

@@ -1,0 +1,87 @@
+// The operating system on Linux and other Unix systems.
+#include "platform/sys.h"
+
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+
+// Time since boot, so the first-run save is seeded from it even before
+// the kit is up.
+int32_t sysMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<int32_t>(ms & 0x7FFFFFFFu);
+}
+
+bool sysRelaunch(const std::vector<std::string>& arguments) {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0) return false;
+    path[n] = '\0';
+    // The argument list is built before the fork: the child only execs.
+    std::vector<char*> argv{path};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        execv(path, argv.data());
+        _exit(127);
+    }
+    return true;
+}
+
+FILE* sysOpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+bool sysPrepareOverwrite(const std::string& path) {
+    struct stat existing;
+    if (stat(path.c_str(), &existing) != 0) return true;
+    if (!S_ISREG(existing.st_mode)) return false;
+    if ((existing.st_mode & S_IWUSR) == 0) chmod(path.c_str(), existing.st_mode | S_IWUSR);
+    return true;
+}
+
+bool sysReplaceFile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The face the game asks for first, then Japanese Gothic faces that stand
+// in for it. A face is taken only when it has kana, kanji and the squares.
+std::string sysFindJapaneseFace(int* index) {
+    if (!FcInit()) return "";
+    const char* const kCandidates[] = {"ＭＳ ゴシック", "MS Gothic", "IPAGothic", ":lang=ja:spacing=mono",
+                                       ":lang=ja"};
+    const FcChar32 kProbes[] = {0x3042, 0x30A2, 0x96E3, 0x25A0};
+    std::string path;
+    for (const char* name : kCandidates) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+        if (!pattern) continue;
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (!match) continue;
+        FcChar8* file = nullptr;
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch) {
+            bool covers = true;
+            for (FcChar32 probe : kProbes) covers = covers && FcCharSetHasChar(chars, probe);
+            if (covers) {
+                path = reinterpret_cast<const char*>(file);
+                int i = 0;
+                *index = FcPatternGetInteger(match, FC_INDEX, 0, &i) == FcResultMatch ? i : 0;
+            }
+        }
+        FcPatternDestroy(match);
+        if (!path.empty()) break;
+    }
+    // The face is found once per run; fontconfig is not needed after that.
+    FcFini();
+    return path;
+}

@@ -1,0 +1,163 @@
+// The operating system on Windows. Paths cross the boundary as UTF-16.
+#include "platform/sys.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return L"";
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (n <= 0) return L"";
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(const std::wstring& utf16) {
+    if (utf16.empty()) return "";
+    int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr,
+                                nullptr);
+    if (n <= 0) return "";
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// Full path of this program, "" when it does not fit.
+std::wstring programPath() {
+    wchar_t path[32768];
+    DWORD n = GetModuleFileNameW(nullptr, path, sizeof(path) / sizeof(path[0]));
+    if (n == 0 || n >= sizeof(path) / sizeof(path[0])) return L"";
+    return std::wstring(path, n);
+}
+
+bool isFile(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// FreeType opens files through the C library's narrow fopen, which does not
+// take UTF-8: a path with other than ASCII goes by its short name.
+std::string pathForFreeType(const std::wstring& path) {
+    bool ascii = true;
+    for (wchar_t c : path) ascii = ascii && c < 0x80;
+    if (ascii) return narrow(path);
+    wchar_t shortPath[MAX_PATH];
+    DWORD n = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return "";
+    std::wstring s(shortPath, n);
+    for (wchar_t c : s)
+        if (c >= 0x80) return "";
+    return narrow(s);
+}
+
+// One argument of a command line, quoted so that the C runtime of the new
+// process splits it back exactly: backslashes are doubled only where they
+// stand before a quote.
+std::wstring quotedArgument(const std::wstring& a) {
+    if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : a) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
+        else out.append(backslashes, L'\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(backslashes * 2, L'\\');
+    out.push_back(L'"');
+    return out;
+}
+
+}  // namespace
+
+// The performance counter, not the tick count: the frame pacing spins on
+// this clock and needs whole milliseconds, not 16 ms steps.
+int32_t sysMillis() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    uint64_t count = static_cast<uint64_t>(now.QuadPart);
+    uint64_t perSecond = static_cast<uint64_t>(frequency.QuadPart);
+    if (perSecond == 0) return static_cast<int32_t>(GetTickCount64() & 0x7FFFFFFFu);
+    uint64_t ms = count / perSecond * 1000u + count % perSecond * 1000u / perSecond;
+    return static_cast<int32_t>(ms & 0x7FFFFFFFu);
+}
+
+bool sysRelaunch(const std::vector<std::string>& arguments) {
+    std::wstring path = programPath();
+    if (path.empty()) return false;
+    std::wstring commandLine = quotedArgument(path);
+    for (const std::string& a : arguments) commandLine += L" " + quotedArgument(wide(a));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+FILE* sysOpenFile(const std::string& path, const char* mode) {
+    std::wstring wpath = wide(path);
+    std::wstring wmode = wide(mode);
+    if (wpath.empty() || wmode.empty()) return nullptr;
+    return _wfopen(wpath.c_str(), wmode.c_str());
+}
+
+bool sysPrepareOverwrite(const std::string& path) {
+    std::wstring wpath = wide(path);
+    if (wpath.empty()) return false;
+    DWORD attributes = GetFileAttributesW(wpath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return false;
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(wpath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return true;
+}
+
+bool sysReplaceFile(const std::string& from, const std::string& to) {
+    std::wstring wfrom = wide(from);
+    std::wstring wto = wide(to);
+    if (wfrom.empty() || wto.empty()) return false;
+    return MoveFileExW(wfrom.c_str(), wto.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// MS Gothic, then Meiryo and Yu Gothic from the fonts folder, else the
+// Gothic face shipped in the game folder.
+std::string sysFindJapaneseFace(int* index) {
+    *index = 0;
+    wchar_t windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n > 0 && n < MAX_PATH) {
+        std::wstring fonts = std::wstring(windows, n) + L"\\Fonts\\";
+        for (const wchar_t* file : {L"msgothic.ttc", L"meiryo.ttc", L"YuGothR.ttc", L"YuGothM.ttc"}) {
+            std::wstring path = fonts + file;
+            if (isFile(path)) {
+                std::string usable = pathForFreeType(path);
+                if (!usable.empty()) return usable;
+            }
+        }
+    }
+    std::wstring program = programPath();
+    size_t slash = program.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return "";
+    std::wstring shipped = program.substr(0, slash + 1) + L"fonts\\ipag.ttf";
+    return isFile(shipped) ? pathForFreeType(shipped) : "";
+}
