@@ -16,10 +16,13 @@ inline std::string writeSilentClip(const std::string& tag, uint32_t rate, uint32
     const std::string path =
         (std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(getpid()) + ".wav")).string();
     std::vector<uint8_t> b;
+    b.reserve(44 + static_cast<size_t>(frames) * 2);
     auto put = [&](uint32_t v, int n) {
         for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
-    auto chunk = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto chunk = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+    };
     chunk("RIFF");
     put(36 + frames * 2, 4);
     chunk("WAVE");
