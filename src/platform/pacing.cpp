@@ -87,10 +87,19 @@ void paceFrame(Pacer& pacer, const PaceDevice& device, bool show) {
     }
 
     if (pacer.plan.kind == PaceKind::Clock) {
+        // More than a frame behind (presents slower than a frame on a
+        // loaded machine, a software renderer): the game goes on at its
+        // speed and the picture waits, but never for long.
+        if (show && now - target > kFrameUs && pacer.unshownInRow < kMaxUnshownInRow) {
+            ++pacer.dropped;
+            ++pacer.unshownInRow;
+            return;
+        }
         waitUntilUs(device, target);
         if (show) {
             device.present(device.ctx);
             ++pacer.presents;
+            pacer.unshownInRow = 0;
         }
         return;
     }

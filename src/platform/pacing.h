@@ -12,9 +12,13 @@ constexpr int kGameFramesPerSecond = 60;
 // (16667, 33333, 50000, ...): sixty frames in exactly one second.
 int64_t frameOffsetUs(int64_t frame);
 constexpr int64_t kFrameUs = 16667;
-// A frame this many frames late starts a new schedule instead of running
-// the missed frames back to back.
-constexpr int kReanchorFrames = 4;
+// A frame this many frames late (half a second: a machine that stalled, a
+// window being dragged) starts a new schedule instead of running the missed
+// frames back to back. Shorter stalls, common on a loaded machine, are made
+// up by frames that are run but not shown.
+constexpr int kReanchorFrames = 30;
+// Frames in a row the clock pacing may leave unshown to catch up.
+constexpr int kMaxUnshownInRow = 3;
 
 // How frames are brought to the screen.
 enum class PaceKind : uint8_t {
@@ -61,9 +65,10 @@ struct Pacer {
     int64_t frame = 0;  // frames ended since the anchor
     bool started = false;
     int64_t lastBlankUs = -1;  // when the last vsync present came back
+    int unshownInRow = 0;
     // Counts for diagnosis and tests.
     int64_t presents = 0;
-    int64_t dropped = 0;  // drawn frames not shown to catch up with the clock
+    int64_t dropped = 0;  // frames not shown to keep up with the clock
     int64_t reanchors = 0;
 };
 

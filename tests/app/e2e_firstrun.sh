@@ -3,10 +3,12 @@
 # fresh folder with no configuration under a virtual X server, the game
 # asks "full screen or window" in a window of its own, captioned 画面望度選択,
 # and real key presses answer it:
-#   Yes (Z)          -> qkconfig.cfg with SCREEN MODE 0, the game comes up;
-#   No (Right, Z)    -> SCREEN MODE 1, the game comes up;
-#   Cancel (Esc)     -> nothing written, the game ends with status 255 (-1);
-#   Cancel (Right, Right, Space) -> the same.
+#   Yes (Z)          -> qkconfig.cfg with SCREEN MODE 0, the game's window
+#                       comes up;
+#   No (Right, Z)    -> SCREEN MODE 1, the game's window comes up;
+#   Cancel (Esc)     -> nothing written, the game ends with status 255 (-1).
+# (Choosing Cancel with the cursor, Space, closing the window and keys held
+# from before are covered on the headless kit by FirstRunQuestionTest.)
 # Usage: e2e_firstrun.sh TOVALINE E2E_HELPER GAME_DIR. Exit 77 = skipped.
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_under_xvfb
@@ -28,8 +30,11 @@ answered() {
   wait_window "$label" "ノルヴァ街道"
   "$helper" check-config "$work/game/qkconfig.cfg" 48="$mode" 49=0 50=0 51=1 ||
     fail "$label: configuration is not the defaults with SCREEN MODE $mode"
-  timeout 10 "$helper" close-window "$wid" || fail "$label: could not send the close message"
-  expect_clean_exit "$label" 30
+  # A clean end through the window is app.e2e_sdl's; here the game is
+  # stopped as soon as its window came up.
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
   echo "$label: answered, SCREEN MODE $mode written, the game came up"
 }
 
@@ -53,9 +58,3 @@ answered "no" 1
 ask "esc"
 tap Escape
 cancelled "esc"
-
-ask "cancel"
-tap Right
-tap Right
-tap space
-cancelled "cancel"

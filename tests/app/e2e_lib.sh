@@ -52,8 +52,15 @@ x() { timeout 10 xdotool "$@" >/dev/null 2>&1; }
 fresh_folder() {
   rm -rf "$work/game"
   mkdir -p "$work/game"
-  cp -r "$game_dir"/. "$work/game/"
-  rm -f "$work/game/qkconfig.cfg"
+  # The game only reads dat/ and se/; replay/ and the configuration are
+  # its own to write.
+  local entry
+  for entry in "$game_dir"/*; do
+    case "$(basename "$entry")" in
+      dat | se) ln -s "$(cd "$entry" && pwd)" "$work/game/$(basename "$entry")" ;;
+      replay) cp -r "$entry" "$work/game/replay" ;;
+    esac
+  done
   cp "$game_exe" "$work/game/tovaline"
   if [ "$#" -gt 0 ]; then
     "$helper" write-config "$work/game/qkconfig.cfg" "$@" || fail "could not write the configuration"

@@ -30,6 +30,14 @@ measure() {
   : >"$stamps"
   (cd "$work/game" && exec ./tovaline 2> >(stamp_lines "$label" >>"$stamps")) &
   pid=$!
+  # Loading comes first; the span is counted from the first frame line.
+  local waited=0
+  while [ ! -s "$stamps" ]; do
+    [ "$waited" -lt 300 ] || fail "$label: no frame line within 30 s"
+    kill -0 "$pid" 2>/dev/null || fail "$label: the game ended early"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
   sleep $((span + 4))
   kill -0 "$pid" 2>/dev/null || fail "$label: the game ended early"
   kill "$pid" 2>/dev/null
@@ -42,7 +50,7 @@ measure() {
     $1 - t0 >= 2 && !start { start = $1; f0 = $2 }
     start && $1 - start >= span { t1 = $1; f1 = $2 }
     END {
-      if (!start || !t1) { print "FAIL: " label ": too few frame lines"; exit 1 }
+      if (!start || !t1) { print "FAIL: " label ": too few frame lines (" NR " in " $1 - t0 " s)"; exit 1 }
       rate = (f1 - f0) / (t1 - start)
       printf "%s: %d frames in %.3f s = %.2f a second\n", label, f1 - f0, t1 - start, rate
       if (rate < 59 || rate > 61) { print "FAIL: " label ": not 60 frames a second"; exit 1 }

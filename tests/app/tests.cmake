@@ -13,8 +13,13 @@ endif()
 set_tests_properties(app.e2e_sdl PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_SERIAL TRUE)
 
 # The frame rate of the real game and the first-run question, under their
-# own virtual X servers.
-foreach(script pacing firstrun)
+# own virtual X servers. The frame rate is a property of the optimised
+# game; a sanitizer build runs the first-run question only.
+set(E2E_SCRIPTS firstrun)
+if(NOT TOVALINE_SANITIZE)
+  list(APPEND E2E_SCRIPTS pacing)
+endif()
+foreach(script ${E2E_SCRIPTS})
   if(X11_FOUND)
     add_test(NAME app.e2e_${script}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/e2e_${script}.sh $<TARGET_FILE:tovaline>

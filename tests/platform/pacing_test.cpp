@@ -6,6 +6,7 @@
 // second within one frame, and the game's own meter must read 60.00.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -199,9 +200,9 @@ TEST(Pacing, BlankPacedFramesLandOnEveryNthBlank) {
     }
 }
 
-// A machine that stalls for a quarter of a second (swapping, a dragged
-// window) starts the schedule again instead of running the lost frames
-// back to back; before and after, frames keep their 60 a second.
+// A machine that stalls for a second (swapping, a dragged window) starts
+// the schedule again instead of running the lost frames back to back;
+// before and after, frames keep their 60 a second.
 TEST(Pacing, LongStallReanchorsInsteadOfRacing) {
     const RefreshCase clockDriver{60, 60, false, PaceKind::Clock, 1, false, 0, "stall"};
     const bool vsyncModes[] = {false, true};
@@ -216,7 +217,7 @@ TEST(Pacing, LongStallReanchorsInsteadOfRacing) {
         for (int i = 0; i < 600; ++i) {
             d.now += 1000;
             if (i == 300) {
-                d.now += 250000;
+                d.now += 1000000;
                 stallEnd = d.now;
             }
             paceFrame(pacer, device, true);
@@ -228,6 +229,35 @@ TEST(Pacing, LongStallReanchorsInsteadOfRacing) {
         // The 299 frames after the stall take 299 sixtieths of a second.
         EXPECT_LE(std::llabs(frameEnds[599] - stallEnd - frameOffsetUs(299)), 1000);
     }
+}
+
+// Presents slower than a frame (a software renderer on a loaded machine):
+// the game keeps its sixty frames a second and shows what it can, never
+// leaving more than three frames in a row unshown.
+TEST(Pacing, SlowPresentsCostPicturesNotGameTime) {
+    VirtualDisplay d;
+    d.driverWaits = false;
+    PaceDevice slow = deviceOf(d);
+    slow.present = [](void* ctx) {
+        auto* v = static_cast<VirtualDisplay*>(ctx);
+        v->now += 25000;
+        v->presents.push_back(v->now);
+    };
+    Pacer pacer;
+    pacerSetPlan(pacer, choosePacePlan(60, 0, false), 60);
+    int64_t start = d.now;
+    int unshownInRow = 0, longestUnshown = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        d.now += 1500;
+        size_t before = d.presents.size();
+        paceFrame(pacer, slow, true);
+        unshownInRow = d.presents.size() == before ? unshownInRow + 1 : 0;
+        longestUnshown = std::max(longestUnshown, unshownInRow);
+    }
+    EXPECT_LE(std::llabs(d.now - start - kGameSpanUs), 2 * 25000);  // the last present may run past
+    EXPECT_EQ(pacer.reanchors, 0);
+    EXPECT_LE(longestUnshown, kMaxUnshownInRow);
+    EXPECT_GT(d.presents.size(), static_cast<size_t>(kFrames / 2));
 }
 
 TEST(Pacing, ScheduleIsSixtyFramesPerSecondFromTheAnchor) {
