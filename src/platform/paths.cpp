@@ -119,6 +119,9 @@ std::string gameSavePath(const std::string& name) {
     if (!savingEnabled) return "";
     if (layout == GameLayout::Installed && stateDir.empty()) return "";
     const std::string path = joined(stateDir, name);
+    // A state folder of its own gets the sub-folders it needs (dat/ for the
+    // editor's stages); a game folder keeps the folders it was laid out with.
+    if (stateDir == contentDir) return path;
     const fs::path folder = fs::path(path).parent_path();
     std::error_code ec;
     if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directories(folder, ec);

@@ -36,8 +36,8 @@ bool gameSavingEnabled();
 // "dat/...", "se/..."): the state folder for settings and replays, the
 // content folder for everything else.
 std::string gameFilePath(const std::string& name);
-// Where the game writes `name`: always the state folder (its sub-folder is
-// made when missing); "" when saving is off.
+// Where the game writes `name`: always the state folder; "" when saving is
+// off. A state folder apart from the content gets a missing sub-folder made.
 std::string gameSavePath(const std::string& name);
 // A content file the player can replace by saving (the editor's stages):
 // the saved copy in the state folder when there is one, else the content's.
