@@ -9,7 +9,7 @@ set(TOVALINE_WIN_LINK ${WINLIBS_STATIC_LIBRARIES})
 list(REMOVE_ITEM TOVALINE_WIN_LINK SDL2main mingw32)
 
 add_library(tovaline_windows_libraries INTERFACE)
-target_include_directories(tovaline_windows_libraries INTERFACE ${WINLIBS_STATIC_INCLUDE_DIRS})
+target_include_directories(tovaline_windows_libraries SYSTEM INTERFACE ${WINLIBS_STATIC_INCLUDE_DIRS})
 target_compile_definitions(tovaline_windows_libraries INTERFACE SDL_MAIN_HANDLED)
 target_link_directories(tovaline_windows_libraries INTERFACE ${WINLIBS_STATIC_LIBRARY_DIRS})
 target_link_libraries(tovaline_windows_libraries INTERFACE ${TOVALINE_WIN_LINK})

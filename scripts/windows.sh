@@ -148,7 +148,7 @@ build_libraries() {
       libogg) autotools_build "$dir" ;;
       libvorbis) autotools_build "$dir" --disable-docs --disable-examples --disable-oggtest --with-ogg="$prefix" ;;
       freetype)
-        cmake_build "$dir" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+        cmake_build "$dir" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
           -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
       libsdl2)
         cmake_build "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON ;;
@@ -203,6 +203,6 @@ if [ "$mode" = compile ]; then
 fi
 ensure_deb_src
 build_libraries
-build_linux_content
 cross_compile
+build_linux_content
 package_zip

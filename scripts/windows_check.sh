@@ -82,15 +82,16 @@ say "$runs golden runs and 4 demos: identical lines (build-win/check/replay-line
 
 # --- 2. configuration files both ways -------------------------------------------
 cfg_linux=$check/cfg-linux cfg_win=$check/cfg-win
+wincfg=$out/game/game/tovaline-config.exe
 rm -rf "$cfg_linux" "$cfg_win" && mkdir -p "$cfg_linux" "$cfg_win"
 "$linux/tools/tovaline-config" write "$cfg_linux"
-(cd "$game" && $wine ./tovaline-config.exe write "$(winepath -w "$cfg_win")" >/dev/null 2>&1)
+($wine "$wincfg" write "$(winepath -w "$cfg_win")" >/dev/null 2>&1)
 for from in linux win; do
   dir=$check/cfg-$from
   cp "$dir/qkconfig.cfg" "$dir/written.cfg"
   a=$("$linux/tools/tovaline-config" print "$dir")
   cp "$dir/written.cfg" "$dir/qkconfig.cfg"
-  b=$(cd "$game" && $wine ./tovaline-config.exe print "$(winepath -w "$dir")" 2>&1 | tr -d '\r')
+  b=$($wine "$wincfg" print "$(winepath -w "$dir")" 2>&1 | tr -d '\r')
   [ -n "$a" ] && [ "$a" = "$b" ] || fail "qkconfig.cfg written by the $from build reads differently"
 done
 say "qkconfig.cfg: Linux -> Windows and Windows -> Linux read the same record"
