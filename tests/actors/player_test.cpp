@@ -285,6 +285,17 @@ TEST_F(PlayerTest, KeysOpenTheirOwnDoorsOnly) {
     EXPECT_EQ(headerWord(kHdrKeyCount + 0), 1);
 }
 
+// A stage file may hold any key count; one more key at the top keeps it
+// there (and the key is still taken).
+TEST_F(PlayerTest, KeyCountAtTheTopStaysThere) {
+    putCell(6, 6, 36);  // a key of kind 0
+    stand(5 * 64 + 20);
+    setHeaderWord(kHdrKeyCount + 0, INT32_MAX);
+    frames(kInRight, 30);
+    EXPECT_EQ(liveCell(6, 6), 0u);
+    EXPECT_EQ(headerWord(kHdrKeyCount + 0), INT32_MAX);
+}
+
 TEST_F(PlayerTest, GoalCellEndsTheStage) {
     putCell(8, 6, 63);
     stand(8 * 64 + 32 - 60);
