@@ -403,7 +403,7 @@ void camera(Step& p) {
         if (dy != 0) {
             const int32_t before = headerWord(kHdrCameraY);
             keepCamera(0, dy);
-            const int32_t moved = playerField(fAux33) - before;
+            const int64_t moved = static_cast<int64_t>(playerField(fAux33)) - before;
             if (moved > 400 || moved < -400) {
                 removeActors();
                 spawnMarkedActors();

@@ -324,6 +324,19 @@ TEST_F(PlayerTest, CameraStartedFarOutsideTheMapComesBackInside) {
     EXPECT_EQ(pf(fAux33), headerWord(kHdrCameraY));
 }
 
+// The same for a camera word at the bottom of the range: the jump back
+// into the map is measured without overflowing.
+TEST_F(PlayerTest, CameraWordAtTheBottomOfTheRangeComesBackInside) {
+    room(30, 20, 17);
+    stand(300);
+    placeAt(300, 17 * 64 - 1);
+    setHeaderWord(kHdrCameraY, INT32_MIN);
+    pf(fAux33) = 0;
+    frame(0);
+    EXPECT_EQ(headerWord(kHdrCameraY), 0);
+    EXPECT_EQ(pf(fAux33), 0);
+}
+
 // Stage 53 scrolls right on its own from age 30 and drags the player along.
 TEST_F(PlayerTest, ChaseStageScrollsAndPushesThePlayer) {
     room(60, 10, 7, 53);
