@@ -51,7 +51,7 @@ nice -n 10 cmake --build "$build" -j "${FUZZ_COVERAGE_JOBS:-2}" >/dev/null
 
 wanted=("$@")
 mkdir -p "$build/profiles"
-printf '%-10s %8s %7s %9s %7s  %s\n' target inputs lines "" branches "sources"
+printf '%-10s %8s %-17s %-17s  %s\n' target inputs lines branches sources
 for row in "${targets_table[@]}"; do
   read -r t sources <<<"$row"
   if [ ${#wanted[@]} -gt 0 ] && [[ " ${wanted[*]} " != *" $t "* ]]; then continue; fi
@@ -71,6 +71,6 @@ for row in "${targets_table[@]}"; do
   total=$("$cov" report "$exe" -instr-profile="$build/profiles/$t.profdata" "${paths[@]}" | grep '^TOTAL')
   # TOTAL regions missed cover functions missed cover lines missed cover branches missed cover
   read -r _ _ _ _ _ _ _ lines lmiss lcover branches bmiss bcover <<<"$total"
-  printf '%-10s %8s %7s %9s %7s %9s  %s\n' "$t" "$inputs" "$lcover" "($((lines - lmiss))/$lines)" "$bcover" \
-    "($((branches - bmiss))/$branches)" "$sources"
+  printf '%-10s %8s %-17s %-17s  %s\n' "$t" "$inputs" "$lcover ($((lines - lmiss))/$lines)" \
+    "$bcover ($((branches - bmiss))/$branches)" "$sources"
 done

@@ -3,6 +3,8 @@
 // doors and walls, the camera, and the chain that breaks cells.
 #include "actors/player.h"
 
+#include <cstdint>
+
 #include "actors/pool.h"
 #include "actors/solid_steps.h"
 #include "actors/trig.h"
@@ -325,7 +327,9 @@ void bodyCell(Step& p) {
 
     int key = keyKindOfGraphic(g);
     if (key >= 0) {
-        setHeaderWord(kHdrKeyCount + key, headerWord(kHdrKeyCount + key) + 1);
+        // A stage file may start a count anywhere; it stops at the top.
+        const int32_t held = headerWord(kHdrKeyCount + key);
+        setHeaderWord(kHdrKeyCount + key, held < INT32_MAX ? held + 1 : held);
         setCellAt(p.x, p.y - 32, 0);
         playEffect(9);
         playVoice(8);
@@ -399,7 +403,7 @@ void camera(Step& p) {
         if (dy != 0) {
             const int32_t before = headerWord(kHdrCameraY);
             keepCamera(0, dy);
-            const int32_t moved = playerField(fAux33) - before;
+            const int64_t moved = static_cast<int64_t>(playerField(fAux33)) - before;
             if (moved > 400 || moved < -400) {
                 removeActors();
                 spawnMarkedActors();

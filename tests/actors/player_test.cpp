@@ -285,6 +285,17 @@ TEST_F(PlayerTest, KeysOpenTheirOwnDoorsOnly) {
     EXPECT_EQ(headerWord(kHdrKeyCount + 0), 1);
 }
 
+// A stage file may hold any key count; one more key at the top keeps it
+// there (and the key is still taken).
+TEST_F(PlayerTest, KeyCountAtTheTopStaysThere) {
+    putCell(6, 6, 36);  // a key of kind 0
+    stand(5 * 64 + 20);
+    setHeaderWord(kHdrKeyCount + 0, INT32_MAX);
+    frames(kInRight, 30);
+    EXPECT_EQ(liveCell(6, 6), 0u);
+    EXPECT_EQ(headerWord(kHdrKeyCount + 0), INT32_MAX);
+}
+
 TEST_F(PlayerTest, GoalCellEndsTheStage) {
     putCell(8, 6, 63);
     stand(8 * 64 + 32 - 60);
@@ -311,6 +322,19 @@ TEST_F(PlayerTest, CameraStartedFarOutsideTheMapComesBackInside) {
     EXPECT_GE(headerWord(kHdrCameraY), 0);
     EXPECT_LE(headerWord(kHdrCameraY), 10 * 64 - 480);
     EXPECT_EQ(pf(fAux33), headerWord(kHdrCameraY));
+}
+
+// The same for a camera word at the bottom of the range: the jump back
+// into the map is measured without overflowing.
+TEST_F(PlayerTest, CameraWordAtTheBottomOfTheRangeComesBackInside) {
+    room(30, 20, 17);
+    stand(300);
+    placeAt(300, 17 * 64 - 1);
+    setHeaderWord(kHdrCameraY, INT32_MIN);
+    pf(fAux33) = 0;
+    frame(0);
+    EXPECT_EQ(headerWord(kHdrCameraY), 0);
+    EXPECT_EQ(pf(fAux33), 0);
 }
 
 // Stage 53 scrolls right on its own from age 30 and drags the player along.
