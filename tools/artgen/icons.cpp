@@ -17,8 +17,9 @@ constexpr int kFaceX = 100, kFaceY = 48, kFaceSide = 300;
 Canvas iconMaster(const Canvas& portrait) {
   Canvas out(kFaceSide, kFaceSide, 0x101830);
   out.vgradient(0, 0, kFaceSide, kFaceSide, rgb(36, 44, 96), rgb(12, 14, 36));
-  out.disc(kFaceSide * 0.68f, kFaceSide * 0.30f, kFaceSide * 0.16f, rgb(236, 228, 190));
-  out.disc(kFaceSide * 0.74f, kFaceSide * 0.25f, kFaceSide * 0.14f, rgb(30, 38, 86));
+  // A crescent moon in the corner the hair leaves free.
+  out.disc(kFaceSide * 0.84f, kFaceSide * 0.15f, kFaceSide * 0.11f, rgb(236, 228, 190));
+  out.disc(kFaceSide * 0.89f, kFaceSide * 0.11f, kFaceSide * 0.095f, rgb(34, 42, 92));
   for (int y = 0; y < kFaceSide; ++y)
     for (int x = 0; x < kFaceSide; ++x) {
       uint32_t c = portrait.get(kFaceX + x, kFaceY + y);
