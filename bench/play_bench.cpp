@@ -1,14 +1,19 @@
-// Headless play throughput: the golden runs of content/runs played back over
-// and over with the game's drawing (the build's art when its game folder has
-// it), printing frames per second and the median and worst time of one
-// frame (logic, drawing and the end of the frame).
+// Headless play throughput: every golden run of content/runs played back
+// with the game's drawing (the build's art when its game folder has it),
+// printing per difficulty (and for the test stages) frames per second and
+// the median, 99th percentile and worst time of one frame (logic, drawing
+// and the end of the frame), and the run with the worst frame.
 //
-//   play_bench [repeats]     default 20 playbacks of each golden run
+//   play_bench [repeats] [name-prefix]   default 1 playback of every run;
+//                                        e.g. `play_bench 5 stage4` plays
+//                                        the hardest tier's runs 5 times
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,30 +30,60 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// A golden run as its .expect file names it.
 struct Run {
-    const char* name;
-    const char* stageFile;
-    bool fps30;
+    std::string name;
+    std::string stageFile;
+    bool fps30 = false;
+    int group = 3;  // 0-2 the difficulty of a game stage, 3 the test stages
 };
 
-const Run kRuns[] = {
-    {"test_course", "test_run_course.txt", false},
-    {"test_flames", "test_run_flames.txt", false},
-    {"test_flames_30fps", "test_run_flames.txt", true},
-};
+const char* const kGroupNames[] = {"ETUDE (stages 0-17)", "NORMAL (stages 20-37)", "HARD (stages 40-57)",
+                                   "test stages"};
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
-    return v[i];
+std::vector<Run> goldenRuns(const fs::path& runs, const std::string& prefix) {
+    std::vector<Run> out;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(runs, ec)) {
+        if (e.path().extension() != ".expect") continue;
+        Run run;
+        run.name = e.path().stem().string();
+        if (run.name.rfind(prefix, 0) != 0) continue;
+        std::ifstream in(e.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("stage-file ", 0) == 0) run.stageFile = line.substr(11);
+            else if (line == "fps30 yes") run.fps30 = true;
+        }
+        int stage = -1;
+        if (std::sscanf(run.name.c_str(), "stage%d", &stage) == 1 && stage >= 0 && stage < 60) run.group = stage / 20;
+        if (!run.stageFile.empty()) out.push_back(run);
+    }
+    std::sort(out.begin(), out.end(), [](const Run& a, const Run& b) { return a.name < b.name; });
+    return out;
 }
+
+double percentile(std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0.0;
+    return sorted[static_cast<size_t>(p * static_cast<double>(sorted.size() - 1))];
+}
+
+struct Tally {
+    std::vector<double> frameMs;
+    int64_t frames = 0;
+    double seconds = 0.0;
+    int runs = 0;
+    int failed = 0;
+    double worstMs = 0.0;
+    std::string worstRun;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    const fs::path source = fs::path(__FILE__).parent_path().parent_path();
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const std::string prefix = argc > 2 ? argv[2] : "";
+    const fs::path source = TOVALINE_SOURCE_DIR;
     std::error_code ec;
     const fs::path game = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "game";
 
@@ -60,23 +95,25 @@ int main(int argc, char** argv) {
         setImageFolder(game.string());
         loadImageCatalogue();
     }
-    std::printf("play_bench: %d playbacks of each golden run, %s\n", repeats,
+    const std::vector<Run> runs = goldenRuns(source / "content" / "runs", prefix);
+    std::printf("play_bench: %zu golden runs, %d playback(s) each, %s\n", runs.size(), repeats,
                 art ? "drawing with the build's art" : "no art found (drawing empty images)");
 
-    std::vector<double> frameMs;
+    Tally tally[4];
+    std::vector<double>* frameMs = nullptr;
     Clock::time_point last;
     setStageFrameHook([&] {
         const Clock::time_point now = Clock::now();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        frameMs->push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     });
 
-    for (const Run& run : kRuns) {
-        const std::string replay = (source / "content" / "runs" / (std::string(run.name) + ".rpy")).string();
+    for (const Run& run : runs) {
+        Tally& t = tally[run.group];
+        const std::string replay = (source / "content" / "runs" / (run.name + ".rpy")).string();
         const std::string stage = (source / "content" / "stages" / run.stageFile).string();
-        frameMs.clear();
-        int64_t frames = 0;
-        double seconds = 0.0;
+        std::vector<double> mine;
+        frameMs = &mine;
         bool cleared = true;
         for (int i = 0; i < repeats; ++i) {
             setConfigDefaults(true);
@@ -87,15 +124,34 @@ int main(int argc, char** argv) {
             const Clock::time_point start = Clock::now();
             last = start;
             const StageRunOutcome r = runTimeAttackStage(replayBuffer.words[0], true, stage.c_str());
-            seconds += std::chrono::duration<double>(Clock::now() - start).count();
-            frames += r.frames;
+            t.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+            t.frames += r.frames;
             cleared = cleared && r.result == 3 && r.clearMs == stored;
         }
-        std::printf("%-18s %6lld frames  %8.0f frames/s  median %.3f ms  p99 %.3f ms  worst %.3f ms%s\n", run.name,
-                    static_cast<long long>(frames), frames / seconds, percentile(frameMs, 0.5),
-                    percentile(frameMs, 0.99), percentile(frameMs, 1.0), cleared ? "" : "  (DID NOT CLEAR)");
+        ++t.runs;
+        if (!cleared) {
+            ++t.failed;
+            std::printf("  %s did not clear in its stored time\n", run.name.c_str());
+        }
+        for (double ms : mine) {
+            if (ms > t.worstMs) {
+                t.worstMs = ms;
+                t.worstRun = run.name;
+            }
+        }
+        t.frameMs.insert(t.frameMs.end(), mine.begin(), mine.end());
     }
     setStageFrameHook(nullptr);
+
+    for (int g = 0; g < 4; ++g) {
+        Tally& t = tally[g];
+        if (t.runs == 0) continue;
+        std::sort(t.frameMs.begin(), t.frameMs.end());
+        std::printf("%-22s %2d runs %7lld frames %7.0f frames/s  median %.3f ms  p99 %.3f ms  worst %.3f ms (%s)%s\n",
+                    kGroupNames[g], t.runs, static_cast<long long>(t.frames), t.frames / t.seconds,
+                    percentile(t.frameMs, 0.5), percentile(t.frameMs, 0.99), percentile(t.frameMs, 1.0),
+                    t.worstRun.c_str(), t.failed ? "  (SOME DID NOT CLEAR)" : "");
+    }
     kitShutdown();
     return 0;
 }
