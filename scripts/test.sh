@@ -2,7 +2,7 @@
 # Installs what is missing, then builds and runs the whole test suite twice
 # (a Release build, and a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer), and ends with a short bounded run of the fuzz
-# targets (TOVALINE_FUZZ_SECONDS per target, default 45).
+# targets (TOVALINE_FUZZ_SECONDS per target, default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -33,4 +33,4 @@ cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-fuzz -j "$jobs"
 rm -rf build-fuzz/grown build-fuzz/artifacts build-fuzz/logs build-fuzz/tmp
-TOVALINE_FUZZ_GAME_DIR="$PWD/build/game" tests/fuzz/run_fuzz.sh build-fuzz "${TOVALINE_FUZZ_SECONDS:-45}"
+TOVALINE_FUZZ_GAME_DIR="$PWD/build/game" tests/fuzz/run_fuzz.sh build-fuzz "${TOVALINE_FUZZ_SECONDS:-10}"

@@ -10,5 +10,9 @@ add_test(NAME install.layout
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR} "${INSTALL_TEST_HELPER}"
                  ${CMAKE_SOURCE_DIR})
 set_tests_properties(install.layout PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 RUN_SERIAL TRUE)
-add_test(NAME install.package COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(install.package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+# The package is built from the optimised tree only: packing is the same
+# code in both, and the sanitizer tree's binaries are not what ships.
+if(NOT TOVALINE_SANITIZE)
+  add_test(NAME install.package COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(install.package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endif()
