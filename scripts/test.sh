@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice
 # (a Release build, and a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer), and ends with a short bounded run of the fuzz
+# UndefinedBehaviorSanitizer), checks that the game's sources compile for
+# Windows, and ends with a short bounded run of the fuzz
 # targets (TOVALINE_FUZZ_SECONDS per target, default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,12 @@ echo "== Release build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Windows build check: every source compiled for Windows against the pinned libraries' headers"
+# The whole Windows build (libraries, game, zip, proof under Wine) is
+# scripts/windows.sh and scripts/windows_check.sh; it takes too long for
+# this command, but a change that breaks the Windows sources fails here.
+bash scripts/windows.sh --check
 
 echo "== Sanitizer build (ASan+UBSan) and tests"
 # Only what the tests run is built here, with line-table debug information

@@ -5,6 +5,12 @@
 #   scripts/windows.sh            toolchain, libraries, game, zip
 #   scripts/windows.sh --compile  cross-compile the game's sources only (the
 #                                 libraries must already be in build-win/)
+#   scripts/windows.sh --check    compile every source of tovaline.exe and
+#                                 tovaline-replay.exe for Windows against the
+#                                 pinned libraries' headers, without building
+#                                 the libraries: the quick check the test
+#                                 command runs, so a change that breaks the
+#                                 Windows build fails there
 #
 # Everything comes from Debian: the mingw-w64 toolchain and Wine from the
 # archive, and SDL2, zlib, libpng, libogg, libvorbis and FreeType built from
@@ -41,7 +47,8 @@ mode=all
 case "${1:-}" in
   "") ;;
   --compile) mode=compile ;;
-  *) echo "usage: scripts/windows.sh [--compile]" >&2; exit 2 ;;
+  --check) mode=check ;;
+  *) echo "usage: scripts/windows.sh [--compile | --check]" >&2; exit 2 ;;
 esac
 
 say() { echo "windows.sh: $*"; }
@@ -176,6 +183,40 @@ cross_compile() {
   nice -n 10 cmake --build "$gamebuild" -j"$jobs" "$@"
 }
 
+# The libraries' public headers straight from their pinned source trees:
+# enough to compile the game, nothing built. Each library's own
+# configuration header for Windows ships in its source (SDL_config.h picks
+# SDL_config_windows.h, ogg's os_types.h has its mingw types, libpng has its
+# prebuilt pnglibconf.h).
+check_compile() {
+  local inc=$out/check/include line package version dir
+  rm -rf "$out/check"
+  mkdir -p "$inc/SDL2" "$inc/freetype2"
+  for line in "${pins[@]}"; do
+    read -r package version <<<"$line"
+    dir=$(fetch_source "$package" "$version")
+    case $package in
+      zlib) cp "$dir/zlib.h" "$dir/zconf.h" "$inc/" ;;
+      libpng1.6) cp "$dir/png.h" "$dir/pngconf.h" "$inc/" && cp "$dir/scripts/pnglibconf.h.prebuilt" "$inc/pnglibconf.h" ;;
+      libogg) cp -r "$dir/include/ogg" "$inc/" ;;
+      libvorbis) cp -r "$dir/include/vorbis" "$inc/" ;;
+      freetype) cp -r "$dir/include/." "$inc/freetype2/" ;;
+      libsdl2) cp "$dir"/include/*.h "$inc/SDL2/" ;;
+    esac
+  done
+  # What CMake compiles for Windows: every game source but the Unix system
+  # file, the program entry, and the two tools the zip carries.
+  local files=() f
+  while IFS= read -r f; do files+=("$f"); done < <(cd "$root" && find src -name '*.cpp' ! -name sys_unix.cpp | sort)
+  files+=(tools/tovaline-replay.cpp tools/tovaline-config.cpp)
+  say "compiling ${#files[@]} sources for Windows against the pinned headers"
+  local cxx=$host-g++-posix flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -ffp-contract=off -fno-fast-math
+    -DSDL_MAIN_HANDLED -I"$root/src" -isystem "$inc" -isystem "$inc/SDL2" -isystem "$inc/freetype2")
+  printf '%s\n' "${files[@]}" | (cd "$root" && xargs -P "$jobs" -n 4 nice -n 10 "$cxx" "${flags[@]}") ||
+    fail "the game does not compile for Windows (see the errors above)"
+  say "every source compiles for Windows"
+}
+
 package_zip() {
   local stage=$out/tovaline-win64 font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
   local fontdoc=/usr/share/doc/fonts-ipafont-gothic
@@ -199,6 +240,11 @@ install_missing g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-m
   cmake ninja-build pkg-config ccache dpkg-dev make zip unzip fonts-ipafont-gothic
 if [ "$mode" = compile ]; then
   cross_compile tovaline tovaline-replay
+  exit 0
+fi
+if [ "$mode" = check ]; then
+  ensure_deb_src
+  check_compile
   exit 0
 fi
 ensure_deb_src
