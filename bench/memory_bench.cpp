@@ -5,8 +5,6 @@
 // Usage: memory_bench [GAME_FOLDER] (default: the game folder of this build).
 // The folder is copied to a temporary place first, since loading rewrites
 // the image files' first bytes.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "app/config.h"
 #include "app/startup.h"
 #include "app/toploop.h"
+#include "bench_game_folder.h"
 #include "platform/kit.h"
 
 namespace {
@@ -33,28 +32,14 @@ long statusKb(const char* key) {
     return kb;
 }
 
-std::string defaultGameFolder() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "game";
-    return (self.parent_path().parent_path() / "game").string();
-}
-
 int titleReached() { return kModeQuit; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string source = argc > 1 ? argv[1] : defaultGameFolder();
-    char pattern[] = "/tmp/tovaline_bench_XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    const std::filesystem::path work = pattern;
-    std::error_code ec;
-    std::filesystem::copy(source, work, std::filesystem::copy_options::recursive, ec);
-    if (ec) std::fprintf(stderr, "note: could not copy %s (%s); starting with no content\n", source.c_str(),
-                         ec.message().c_str());
-    std::filesystem::remove(work / "tovaline", ec);
-    if (chdir(work.c_str()) != 0) return 1;
+    const std::string source = argc > 1 ? argv[1] : bench::defaultGameFolder();
+    const std::filesystem::path work = bench::enterScratchCopy(source);
+    if (work.empty()) return 1;
 
     const long before = statusKb("VmRSS");
     kitSelectBackend(KitBackend::Headless);
@@ -69,7 +54,6 @@ int main(int argc, char** argv) {
     std::printf("on the first title frame (headless): peak %.1f MB (VmHWM); %.1f MB after shutting down (VmRSS)%s\n",
                 statusKb("VmHWM") / 1024.0, statusKb("VmRSS") / 1024.0, status == 0 ? "" : "  (START-UP FAILED)");
 
-    std::filesystem::current_path("/", ec);
-    std::filesystem::remove_all(work, ec);
+    bench::leaveScratchCopy(work);
     return status == 0 ? 0 : 1;
 }

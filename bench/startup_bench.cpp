@@ -3,8 +3,6 @@
 // Usage: startup_bench [GAME_FOLDER] (default: the game folder of this build).
 // The folder is copied to a temporary place first, since loading rewrites
 // the image files' first bytes.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "app/config.h"
 #include "app/startup.h"
 #include "app/toploop.h"
+#include "bench_game_folder.h"
 #include "platform/kit.h"
 
 namespace {
@@ -29,26 +28,12 @@ int titleReached() {
     return kModeQuit;
 }
 
-std::string defaultGameFolder() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "game";
-    return (self.parent_path().parent_path() / "game").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string source = argc > 1 ? argv[1] : defaultGameFolder();
-    char pattern[] = "/tmp/tovaline_bench_XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    std::filesystem::path work = pattern;
-    std::error_code ec;
-    std::filesystem::copy(source, work, std::filesystem::copy_options::recursive, ec);
-    if (ec) std::fprintf(stderr, "note: could not copy %s (%s); starting with no content\n", source.c_str(),
-                         ec.message().c_str());
-    std::filesystem::remove(work / "tovaline", ec);
-    if (chdir(work.c_str()) != 0) return 1;
+    std::string source = argc > 1 ? argv[1] : bench::defaultGameFolder();
+    const std::filesystem::path work = bench::enterScratchCopy(source);
+    if (work.empty()) return 1;
 
     kitSelectBackend(KitBackend::Headless);
     headlessReset();
@@ -73,7 +58,6 @@ int main(int argc, char** argv) {
     std::printf("start-up to the first title frame (headless, %d runs): min %.1f ms, median %.1f ms, max %.1f ms\n",
                 runs, times.front(), times[runs / 2], times.back());
 
-    std::filesystem::current_path("/", ec);
-    std::filesystem::remove_all(work, ec);
+    bench::leaveScratchCopy(work);
     return 0;
 }
