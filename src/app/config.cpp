@@ -149,20 +149,9 @@ void unscrambleConfig(int32_t* words) {
     words[kCfgScrambleSeed] = 0;
 }
 
-void encodeConfigBytes(const int32_t* words, uint8_t* bytes) {
-    for (int i = 0; i < kConfigWords; ++i) {
-        uint32_t w = static_cast<uint32_t>(words[i]);
-        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(w >> (8 * b));
-    }
-}
+void encodeConfigBytes(const int32_t* words, uint8_t* bytes) { wordsToLittleEndian(words, kConfigWords, bytes); }
 
-void decodeConfigBytes(const uint8_t* bytes, int32_t* words) {
-    for (int i = 0; i < kConfigWords; ++i) {
-        uint32_t w = 0;
-        for (int b = 0; b < 4; ++b) w |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
-        words[i] = static_cast<int32_t>(w);
-    }
-}
+void decodeConfigBytes(const uint8_t* bytes, int32_t* words) { wordsFromLittleEndian(bytes, kConfigBytes, words); }
 
 int loadConfiguration() {
     FILE* file = std::fopen(gameFilePath(kConfigFileName).c_str(), "rb");

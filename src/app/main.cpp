@@ -13,7 +13,6 @@
 #include "app/startup.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
-#include "platform/relaunch.h"
 
 int main(int argc, char** argv) {
     CommandLine line = parseCommandLine(argc, argv);

@@ -35,3 +35,18 @@ int32_t fileSize(const std::string& path) {
     if (info.st_size > INT32_MAX) return INT32_MAX;
     return static_cast<int32_t>(info.st_size);
 }
+
+void wordsToLittleEndian(const int32_t* words, size_t count, uint8_t* bytes) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t w = static_cast<uint32_t>(words[i]);
+        for (size_t b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(w >> (8 * b));
+    }
+}
+
+void wordsFromLittleEndian(const uint8_t* bytes, size_t byteCount, int32_t* words) {
+    for (size_t i = 0; 4 * i < byteCount; ++i) {
+        uint32_t w = 0;
+        for (size_t b = 0; b < 4 && 4 * i + b < byteCount; ++b) w |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+        words[i] = static_cast<int32_t>(w);
+    }
+}

@@ -1,6 +1,7 @@
 // Whole-file writes and size queries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,3 +11,9 @@
 int32_t writeWholeFile(const std::string& path, const void* data, int32_t size);
 // Size in bytes of an existing file, or -1.
 int32_t fileSize(const std::string& path);
+
+// The game's files store 32-bit words little-endian, whatever machine wrote
+// them. Reading takes byteCount bytes into (byteCount + 3) / 4 words; a
+// last word the bytes end inside gets only its low bytes, the rest zero.
+void wordsToLittleEndian(const int32_t* words, size_t count, uint8_t* bytes);
+void wordsFromLittleEndian(const uint8_t* bytes, size_t byteCount, int32_t* words);

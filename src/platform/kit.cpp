@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/kit_backend.h"
-#include "platform/relaunch.h"
 
 namespace {
 
@@ -40,7 +39,6 @@ uint32_t* kitFramebuffer() { return g_framebuffer.data(); }
 void kitPresent() { ops().present(g_framebuffer.data()); }
 void kitEndFrame(const KitFrameEnd& frame) { ops().endFrame(frame, g_framebuffer.data()); }
 void kitWaitVBlank(int count) { ops().waitVBlank(count); }
-void kitSpinUntil(int32_t targetMs) { ops().spinUntil(targetMs); }
 int kitWaitPumping(int ms) { return ops().waitPumping(ms); }
 int kitProcessMessages() { return ops().processMessages(); }
 int32_t kitMillis() { return ops().millis() & 0x7FFFFFFF; }

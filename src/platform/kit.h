@@ -49,10 +49,6 @@ struct KitFrameEnd {
 };
 void kitEndFrame(const KitFrameEnd& frame);
 void kitWaitVBlank(int count);  // wait for that many vertical blanks
-// Waits until the counter reaches targetMs (TIMER pacing): sleeps in 1 ms
-// steps while more than 2 ms are left, then spins. The headless clock only
-// moves at presents and waits, so there it returns at once.
-void kitSpinUntil(int32_t targetMs);
 // Waits ms milliseconds while keeping window messages flowing (hit-stops,
 // slow motion). Returns -1 when the window was closed meanwhile.
 int kitWaitPumping(int ms);
@@ -80,6 +76,9 @@ int kitMessageBox(const std::string& text, const std::string& caption, KitButton
 // the display was released. Returns false when it could not be started, and
 // while the kit is still up.
 bool kitRelaunch();
+// The arguments the relaunched executable is given (none by default).
+void kitSetRelaunchArguments(const std::vector<std::string>& arguments);
+const std::vector<std::string>& kitRelaunchArguments();
 
 // Audio device. The mixer callback fills interleaved stereo 16-bit frames at
 // kitAudioRate(). The headless backend opens no device; the callback is
@@ -113,7 +112,7 @@ bool headlessCursorShown();
 int64_t headlessPumpCount();
 int64_t headlessPresentCount();
 int64_t headlessVBlankCount();   // vertical blanks waited for without a present
-int32_t headlessLastSpinTarget();  // -1 before any kitSpinUntil
+int32_t headlessLastSpinTarget();  // -1 before any TIMER frame end
 int headlessRelaunchCount();
 int headlessInitCount();
 int headlessShutdownCount();

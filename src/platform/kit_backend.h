@@ -10,7 +10,6 @@ struct KitOps {
     void (*present)(const uint32_t* pixels);
     void (*endFrame)(const KitFrameEnd& frame, const uint32_t* pixels);
     void (*waitVBlank)(int count);
-    void (*spinUntil)(int32_t targetMs);
     int (*waitPumping)(int ms);
     int (*processMessages)();
     int32_t (*millis)();

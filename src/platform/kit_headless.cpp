@@ -128,7 +128,7 @@ void hlLockAudio() {}
 void hlUnlockAudio() {}
 
 const KitOps kHeadlessOps = {
-    hlInit,      hlShutdown,     hlPresent,    hlEndFrame,   hlWaitVBlank,  hlSpinUntil,   hlWaitPumping, hlProcessMessages,
+    hlInit,      hlShutdown,     hlPresent,    hlEndFrame,   hlWaitVBlank,  hlWaitPumping, hlProcessMessages,
     hlMillis,    hlReadPad,      hlJoypadCount, hlMouse,      hlMouseButtons, hlShowCursor, hlMessageBox,
     hlRelaunch,  hlOpenAudio,    hlAudioRate,  hlLockAudio,   hlUnlockAudio,
 };

@@ -3,10 +3,8 @@
 // up to four game controllers mapped to raw pad words. Frames are paced to
 // sixty a second by the schedule of pacing.h.
 #include <SDL.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <climits>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -14,7 +12,6 @@
 
 #include "platform/kit_backend.h"
 #include "platform/pacing.h"
-#include "platform/relaunch.h"
 #include "platform/sys.h"
 
 namespace {
@@ -308,16 +305,6 @@ void sdlWaitVBlank(int count) {
 // so the first-run save is seeded from it too.
 int32_t sdlMillis() { return sysMillis(); }
 
-void sdlSpinUntil(int32_t targetMs) {
-    for (;;) {
-        // Milliseconds left on the 31-bit counter; a target more than half
-        // the range away counts as already passed.
-        uint32_t left = (static_cast<uint32_t>(targetMs) - static_cast<uint32_t>(sdlMillis())) & 0x7FFFFFFFu;
-        if (left == 0 || left >= 0x40000000u) return;
-        if (left > 2) SDL_Delay(1);
-    }
-}
-
 // Alt+Enter: full screen (the desktop's resolution, the picture scaled by
 // whole multiples) or a window, for this run only; the configuration's
 // SCREEN MODE changes only through CONFIG.
@@ -541,7 +528,7 @@ void sdlUnlockAudio() {
 }
 
 const KitOps kSdlOps = {
-    sdlInit,      sdlShutdown,  sdlPresent,     sdlEndFrame,    sdlWaitVBlank,   sdlSpinUntil,  sdlWaitPumping, sdlProcessMessages,
+    sdlInit,      sdlShutdown,  sdlPresent,     sdlEndFrame,    sdlWaitVBlank,   sdlWaitPumping, sdlProcessMessages,
     sdlMillis,    sdlReadPad,   sdlJoypadCount, sdlMouse,        sdlMouseButtons, sdlShowCursor, sdlMessageBox,
     sdlRelaunch,  sdlOpenAudio, sdlAudioRate,   sdlLockAudio,    sdlUnlockAudio,
 };

@@ -18,6 +18,9 @@ std::string contentDir;
 std::string stateDir;
 bool savingEnabled = true;
 
+// An installed game whose player has no data folder keeps nothing.
+bool noStateFolder() { return layout == GameLayout::Installed && stateDir.empty(); }
+
 bool isStateName(const std::string& name) { return name == "qkconfig.cfg" || name.rfind("replay/", 0) == 0; }
 
 std::string joined(const std::string& dir, const std::string& name) {
@@ -78,7 +81,7 @@ int setUpGamePaths(const std::string& exeDir, const std::string& dataDir) {
     else if (layout == GameLayout::Installed) stateDir = playerDataFolder();
 
     std::string why;
-    if (layout == GameLayout::Installed && stateDir.empty()) {
+    if (noStateFolder()) {
         why = std::string("no folder for the player's data (") + SDL_GetError() + ")";
     } else if (layout == GameLayout::Installed || !dataDir.empty()) {
         if (prepareStateFolder(stateDir, &why)) return 0;
@@ -109,15 +112,14 @@ bool gameSavingEnabled() { return savingEnabled; }
 std::string gameFilePath(const std::string& name) {
     if (isStateName(name)) {
         // No state folder at all: nothing of the player's can be read.
-        if (layout == GameLayout::Installed && stateDir.empty()) return "";
+        if (noStateFolder()) return "";
         return joined(stateDir, name);
     }
     return joined(contentDir, name);
 }
 
 std::string gameSavePath(const std::string& name) {
-    if (!savingEnabled) return "";
-    if (layout == GameLayout::Installed && stateDir.empty()) return "";
+    if (!savingEnabled || noStateFolder()) return "";
     const std::string path = joined(stateDir, name);
     // A state folder of its own gets the sub-folders it needs (dat/ for the
     // editor's stages); a game folder keeps the folders it was laid out with.
@@ -129,7 +131,7 @@ std::string gameSavePath(const std::string& name) {
 }
 
 std::string gameEditablePath(const std::string& name) {
-    if (stateDir != contentDir && !(layout == GameLayout::Installed && stateDir.empty())) {
+    if (stateDir != contentDir && !noStateFolder()) {
         const std::string saved = joined(stateDir, name);
         std::error_code ec;
         if (fs::is_regular_file(saved, ec)) return saved;

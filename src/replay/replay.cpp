@@ -9,22 +9,6 @@
 
 namespace {
 
-// Replay files store their words little-endian, whatever machine wrote them.
-// Byte j of the file is bits 8*(j % 4) and up of word j / 4, so a file that
-// ends inside a word fills only that word's low bytes.
-void decodeReplayBytes(const uint8_t* bytes, size_t count, int32_t* words) {
-    for (size_t j = 0; j < count; ++j) {
-        uint32_t w = static_cast<uint32_t>(words[j / 4]);
-        w |= static_cast<uint32_t>(bytes[j]) << (8 * (j % 4));
-        words[j / 4] = static_cast<int32_t>(w);
-    }
-}
-
-void encodeReplayWords(const int32_t* words, size_t count, uint8_t* bytes) {
-    for (size_t i = 0; i < count; ++i)
-        for (size_t b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(static_cast<uint32_t>(words[i]) >> (8 * b));
-}
-
 // Reads a file into the freshly cleared buffer: at most the buffer's bytes.
 // Returns false when the file cannot be read.
 bool readIntoBuffer(const char* path) {
@@ -37,7 +21,7 @@ bool readIntoBuffer(const char* path) {
         std::vector<uint8_t> bytes(wanted, 0);
         const size_t got = std::fread(bytes.data(), 1, wanted, file);
         // A short read leaves the rest zero; the cleared buffer starts at zero.
-        decodeReplayBytes(bytes.data(), got, replayBuffer.words);
+        wordsFromLittleEndian(bytes.data(), got, replayBuffer.words);
     }
     std::fclose(file);
     return size != -1;
@@ -66,7 +50,7 @@ bool saveReplayFile(const char* path, int32_t v) {
     // took the buffer's last-but-one word.
     const size_t words = static_cast<size_t>(replayBuffer.cursor);
     std::vector<uint8_t> image((words + 2) * 4, 0);
-    encodeReplayWords(replayBuffer.words, words, image.data());
+    wordsToLittleEndian(replayBuffer.words, words, image.data());
     return writeWholeFile(path, image.data(), static_cast<int32_t>(image.size())) >= 0;
 }
 
