@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/images.h"
+#include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/kitfont.h"
 #include "platform/text.h"
@@ -35,8 +36,6 @@ constexpr uint32_t kPadCancel = 0x1000;          // Esc or button 8
 // The panel in the middle of the 640x480 window.
 constexpr int kPanelX = 160, kPanelY = 170, kPanelW = 320, kPanelH = 140;
 constexpr int kButtonW = 80, kButtonH = 22, kButtonGap = 16, kButtonY = kPanelY + 92;
-
-uint32_t readAllPads() { return kitReadPad(0) | kitReadPad(1) | kitReadPad(2) | kitReadPad(3); }
 
 void drawCentred(int centreX, int y, const char* utf8, uint32_t colour, uint32_t edge) {
     drawKitString(centreX - kitStringAdvance(utf8) / 2, y, utf8, colour, edge);
@@ -78,7 +77,7 @@ int askInGameWindow(const char* text, const char* caption) {
     int answer = kKitAnswerCancel;
     for (;;) {
         if (kitProcessMessages() < 0) break;  // closing the window is Cancel
-        uint32_t pads = readAllPads();
+        uint32_t pads = readRawPads();
         uint32_t pressed = pads & ~previous;
         previous = pads;
         if (pressed & kPadLeft) selected = (selected + kChoiceCount - 1) % kChoiceCount;
