@@ -34,6 +34,7 @@ struct SdlState {
     bool frameLog = false;
     int64_t framesEnded = 0;
     int64_t presentUs = 0;  // time spent presenting since the last log line
+    int32_t windowStartMs = 0;  // the millisecond counter as the last log line's frame ended
     SDL_AudioDeviceID audio = 0;
     KitAudioCallback audioCallback = nullptr;
     int audioRate = 44100;
@@ -166,7 +167,7 @@ void showFrame(const uint32_t* pixels) {
 }
 
 int64_t paceNow(void*) { return sdlNowUs(); }
-void paceSleep(void*, int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
+void paceSleep(void*, int64_t us) { sysSleepUs(us); }
 void paceYield(void*) { std::this_thread::yield(); }
 void pacePresent(void* pixels) {
     int64_t start = sdlNowUs();
@@ -175,7 +176,7 @@ void pacePresent(void* pixels) {
 }
 
 PaceDevice paceDevice(const uint32_t* pixels) {
-    return PaceDevice{paceNow, paceSleep, paceYield, pacePresent, const_cast<uint32_t*>(pixels)};
+    return PaceDevice{paceNow, paceSleep, paceYield, pacePresent, const_cast<uint32_t*>(pixels), sysSleepSlackUs()};
 }
 
 void setRendererVsync(bool on) {
@@ -270,6 +271,9 @@ void sdlPresent(const uint32_t* pixels) {
 
 void sdlEndFrame(const KitFrameEnd& frame, const uint32_t* pixels) {
     if (!g_sdl.renderer) return;
+    // The game's meter has just read the counter; the log's window is timed
+    // the same way, so it shows what the meter would.
+    int32_t endMs = sysMillis();
     double refresh = g_sdl.refreshHz > 0 ? g_sdl.refreshHz : g_sdl.blankHz;
     PacePlan plan = choosePacePlan(g_sdl.refreshHz, g_sdl.blankHz, g_sdl.vsync && !frame.timer);
     if (!g_sdl.pacerReady || !(plan == g_sdl.pacer.plan)) {
@@ -285,8 +289,11 @@ void sdlEndFrame(const KitFrameEnd& frame, const uint32_t* pixels) {
     paceFrame(g_sdl.pacer, paceDevice(pixels), frame.show);
     ++g_sdl.framesEnded;
     if (g_sdl.frameLog && g_sdl.framesEnded % kGameFramesPerSecond == 0) {
-        std::fprintf(stderr, "tovaline: frames %lld (presents %lld us a frame, %lld dropped, %lld restarts)\n",
-                     static_cast<long long>(g_sdl.framesEnded),
+        int32_t windowMs = endMs - g_sdl.windowStartMs;
+        g_sdl.windowStartMs = endMs;
+        std::fprintf(stderr,
+                     "tovaline: frames %lld (last 60 in %d ms, presents %lld us a frame, %lld dropped, %lld restarts)\n",
+                     static_cast<long long>(g_sdl.framesEnded), static_cast<int>(windowMs),
                      static_cast<long long>(g_sdl.presentUs / kGameFramesPerSecond),
                      static_cast<long long>(g_sdl.pacer.dropped), static_cast<long long>(g_sdl.pacer.reanchors));
         g_sdl.presentUs = 0;

@@ -12,12 +12,12 @@ namespace {
 // Tolerance around 60 Hz and its multiples: a 59.94 Hz mode counts as 60.
 constexpr double kRefreshToleranceHz = 1.0;
 constexpr int kMaxBlanksPerFrame = 4;
+// A present that waits for the blank leaves the frame at least a sixth of
+// its time for the game's own work from this refresh up.
+constexpr double kMinRefreshForVsyncClockHz = 72.0;
 // A measured blank rate this far from the reported refresh means the
 // driver does not wait (or waits for something else).
 constexpr double kBlankRateTolerance = 0.15;
-// Sleeping is coarse (and coarser still on a busy machine): the last stretch
-// before a frame's time is spent yielding.
-constexpr int64_t kYieldUs = 2000;
 constexpr int kQueueFillPresents = 3;
 constexpr int kMeasuredPresents = 9;
 
@@ -35,17 +35,18 @@ PacePlan choosePacePlan(double refreshHz, double blankHz, bool vsyncMode) {
         if (std::fabs(refreshHz - n * kGameFramesPerSecond) <= n * kRefreshToleranceHz)
             return PacePlan{PaceKind::Blanks, n, true};
     // Between multiples the clock paces. A present may still wait for the
-    // blank when a refresh is shorter than a frame (75, 144, 165 Hz ...):
-    // that only delays the picture, never the schedule. At 50 Hz it would
+    // blank when a refresh is well shorter than a frame (75, 144, 165 Hz
+    // ...): that only delays the picture, never the schedule. Just above 60
+    // Hz a present could wait nearly a whole frame, and at 50 Hz it would
     // hold every frame for a fifth too long.
-    return PacePlan{PaceKind::Clock, 1, refreshHz > kGameFramesPerSecond + kRefreshToleranceHz};
+    return PacePlan{PaceKind::Clock, 1, refreshHz >= kMinRefreshForVsyncClockHz};
 }
 
 void waitUntilUs(const PaceDevice& device, int64_t targetUs) {
     for (;;) {
         int64_t left = targetUs - device.nowUs(device.ctx);
         if (left <= 0) return;
-        if (left > kYieldUs) device.sleepMs(device.ctx, static_cast<int>((left - kYieldUs) / 1000) + 1);
+        if (left > device.sleepSlackUs) device.sleepUs(device.ctx, left - device.sleepSlackUs);
         else device.yield(device.ctx);
     }
 }
@@ -95,12 +96,15 @@ void paceFrame(Pacer& pacer, const PaceDevice& device, bool show) {
             ++pacer.unshownInRow;
             return;
         }
-        waitUntilUs(device, target);
+        // The picture goes up as soon as it is drawn and the wait comes
+        // after, so however long a present takes (a software renderer, a
+        // busy X server) the next frame still starts on its time.
         if (show) {
             device.present(device.ctx);
             ++pacer.presents;
             pacer.unshownInRow = 0;
         }
+        waitUntilUs(device, target);
         return;
     }
 

@@ -23,7 +23,7 @@ constexpr int kMaxUnshownInRow = 3;
 // How frames are brought to the screen.
 enum class PaceKind : uint8_t {
     Blanks,  // present with vsync on the blank nearest each frame's time
-    Clock,   // wait for each frame's time on the clock, then present
+    Clock,   // present as soon as drawn, then wait for the frame's time on the clock
 };
 
 struct PacePlan {
@@ -44,14 +44,15 @@ PacePlan choosePacePlan(double refreshHz, double blankHz, bool vsyncMode);
 // counter, SDL_Delay and the renderer; the tests a virtual display.
 struct PaceDevice {
     int64_t (*nowUs)(void* ctx);
-    void (*sleepMs)(void* ctx, int ms);  // may oversleep on a busy machine
+    void (*sleepUs)(void* ctx, int64_t us);  // may oversleep, more on a busy machine
     void (*yield)(void* ctx);            // give the core away for a moment
     void (*present)(void* ctx);          // with or without vsync, as set up
     void* ctx;
+    int64_t sleepSlackUs;  // how far a sleep may overshoot: waited out by yielding
 };
 
-// Waits until the clock reads targetUs: sleeps while more than a couple of
-// milliseconds are left, then yields until the time has come.
+// Waits until the clock reads targetUs: sleeps until the device's slack
+// before it, then yields until the time has come.
 void waitUntilUs(const PaceDevice& device, int64_t targetUs);
 
 // Presents back to back (with vsync, as set up) and returns how many of

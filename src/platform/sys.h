@@ -12,6 +12,12 @@
 // game was written for.
 int32_t sysMillis();
 
+// Sleeps about this many microseconds (never less). How long a sleep may
+// run over varies by system: sysSleepSlackUs tells the frame schedule how
+// early to stop sleeping and wait out the rest by yielding.
+void sysSleepUs(int64_t us);
+int64_t sysSleepSlackUs();
+
 // Starts a fresh copy of this program with these arguments and returns at
 // once; false when it could not be started.
 bool sysRelaunch(const std::vector<std::string>& arguments);

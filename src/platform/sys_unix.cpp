@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 // Time since boot, so the first-run save is seeded from it even before
@@ -16,6 +17,18 @@ int32_t sysMillis() {
     uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<int32_t>(ms & 0x7FFFFFFFu);
 }
+
+// nanosleep wakes within a few tens of microseconds of its time, and a
+// sleeping game is let back onto a busy core at once; yielding instead hands
+// the core to the other job for a whole slice.
+void sysSleepUs(int64_t us) {
+    if (us <= 0) return;
+    timespec left{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+int64_t sysSleepSlackUs() { return 0; }
 
 bool sysRelaunch(const std::vector<std::string>& arguments) {
     char path[PATH_MAX];

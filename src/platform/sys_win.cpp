@@ -99,6 +99,36 @@ int32_t sysMillis() {
     return static_cast<int32_t>(ms & 0x7FFFFFFFu);
 }
 
+// A high-resolution waitable timer (Windows 10 1803 and later) sleeps to
+// within a fraction of a millisecond; elsewhere Sleep's whole milliseconds
+// may run over by one or two.
+namespace {
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+HANDLE preciseTimer() {
+    static HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                                 TIMER_MODIFY_STATE | SYNCHRONIZE);
+    return timer;
+}
+}  // namespace
+
+void sysSleepUs(int64_t us) {
+    if (us <= 0) return;
+    HANDLE timer = preciseTimer();
+    if (timer) {
+        LARGE_INTEGER due;
+        due.QuadPart = -us * 10;  // relative, in 100 ns units
+        if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+            WaitForSingleObject(timer, INFINITE);
+            return;
+        }
+    }
+    Sleep(static_cast<DWORD>((us + 999) / 1000));
+}
+
+int64_t sysSleepSlackUs() { return preciseTimer() ? 1000 : 2000; }
+
 bool sysRelaunch(const std::vector<std::string>& arguments) {
     std::wstring path = programPath();
     if (path.empty()) return false;

@@ -45,15 +45,25 @@ measure() {
   pid=""
   sleep 0.2
   # The first stamp past two seconds and the last one at least $span later.
+  # Each line also tells how many milliseconds of the game's own counter
+  # the last 60 frames took, timed as the meter times them: the meter shows
+  # 60.00 (59.90 to 60.10) for 999 to 1001. A loaded machine may make the
+  # odd window read high or low, so the middle reading must be in range.
   awk -v span="$span" -v label="$label" '
     NR == 1 { t0 = $1 }
     $1 - t0 >= 2 && !start { start = $1; f0 = $2 }
+    start && !t1 { n++; w[n] = $6 + 0 }
     start && $1 - start >= span { t1 = $1; f1 = $2 }
     END {
       if (!start || !t1) { print "FAIL: " label ": too few frame lines (" NR " in " $1 - t0 " s)"; exit 1 }
       rate = (f1 - f0) / (t1 - start)
-      printf "%s: %d frames in %.3f s = %.2f a second\n", label, f1 - f0, t1 - start, rate
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (w[j] < w[i]) { x = w[i]; w[i] = w[j]; w[j] = x }
+      ok = 0
+      for (i = 1; i <= n; i++) if (w[i] >= 999 && w[i] <= 1001) ok++
+      median = w[int((n + 1) / 2)]
+      printf "%s: %d frames in %.3f s = %.2f a second; meter windows %d to %d ms, middle %d, %d of %d read 59.90-60.10\n", label, f1 - f0, t1 - start, rate, w[1], w[n], median, ok, n
       if (rate < 59 || rate > 61) { print "FAIL: " label ": not 60 frames a second"; exit 1 }
+      if (median < 999 || median > 1001) { print "FAIL: " label ": the meter does not read 60.00"; exit 1 }
     }' "$stamps" || exit 1
 }
 

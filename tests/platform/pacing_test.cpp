@@ -22,6 +22,9 @@ struct VirtualDisplay {
     bool vsyncOn = true;
     int64_t phaseUs = 3217;   // where the blanks fall against the clock
     bool busy = false;
+    // Sleeps to the microsecond that overshoot a little (nanosleep), or
+    // whole milliseconds that overshoot by up to one, four when busy.
+    bool coarseSleeps = false;
     uint32_t noise = 12345;
     std::vector<int64_t> presents;  // clock at each present's return
 
@@ -40,11 +43,11 @@ struct VirtualDisplay {
 };
 
 int64_t vdNow(void* ctx) { return static_cast<VirtualDisplay*>(ctx)->now; }
-void vdSleep(void* ctx, int ms) {
+void vdSleep(void* ctx, int64_t us) {
     auto* d = static_cast<VirtualDisplay*>(ctx);
-    // A sleep never ends early; it ends late by up to 1 ms on an idle
-    // machine and up to 4 ms on a busy one.
-    d->now += ms * 1000 + 50 + d->next() % (d->busy ? 4000 : 1000);
+    // A sleep never ends early.
+    if (d->coarseSleeps) d->now += (us + 999) / 1000 * 1000 + 50 + d->next() % (d->busy ? 4000 : 1000);
+    else d->now += us + 50 + d->next() % (d->busy ? 400 : 100);
 }
 void vdYield(void* ctx) {
     auto* d = static_cast<VirtualDisplay*>(ctx);
@@ -59,7 +62,9 @@ void vdPresent(void* ctx) {
     d->presents.push_back(d->now);
 }
 
-PaceDevice deviceOf(VirtualDisplay& d) { return PaceDevice{vdNow, vdSleep, vdYield, vdPresent, &d}; }
+PaceDevice deviceOf(VirtualDisplay& d) {
+    return PaceDevice{vdNow, vdSleep, vdYield, vdPresent, &d, d.coarseSleeps ? 2000 : 0};
+}
 
 struct RefreshCase {
     double reportedHz, trueHz;
@@ -87,6 +92,7 @@ constexpr RefreshCase kRefreshCases[] = {
 
 struct Mode {
     bool vsyncMode, thirtyFps, busy;
+    bool coarseSleeps = false;
 };
 
 constexpr int kFrames = 6000;
@@ -109,6 +115,7 @@ RunResult runFrames(const RefreshCase& c, const Mode& m) {
     d.refreshHz = c.trueHz;
     d.driverWaits = c.driverWaits;
     d.busy = m.busy;
+    d.coarseSleeps = m.coarseSleeps;
     PaceDevice device = deviceOf(d);
     d.vsyncOn = m.vsyncMode;
     double blankHz = m.vsyncMode ? measureBlankHz(device) : 0;
@@ -140,7 +147,7 @@ RunResult runFrames(const RefreshCase& c, const Mode& m) {
 
 std::string describe(const RefreshCase& c, const Mode& m) {
     return std::string(c.what) + (m.vsyncMode ? " / VSYNC" : " / TIMER") + (m.thirtyFps ? " / 30FPS" : " / 60FPS") +
-           (m.busy ? " / busy" : " / idle");
+           (m.busy ? " / busy" : " / idle") + (m.coarseSleeps ? " / coarse sleeps" : "");
 }
 
 // The whole table in both modes, at both frame rates, idle and busy.
@@ -148,6 +155,7 @@ TEST(Pacing, GameTimeKeepsToWallTimeOnEveryDisplay) {
     const Mode modes[] = {
         {true, false, false}, {true, true, false}, {true, false, true},
         {false, false, false}, {false, true, false}, {false, false, true},
+        {true, false, false, true}, {false, false, true, true},
     };
     for (const RefreshCase& c : kRefreshCases) {
         for (const Mode& m : modes) {
