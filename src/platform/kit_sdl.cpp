@@ -98,6 +98,23 @@ bool startSdl() {
     return false;
 }
 
+// Whether an OpenGL renderer's drawing is done by Mesa on the processor
+// (llvmpipe, softpipe) rather than by a graphics card.
+bool drawsWithSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString || !SDL_GL_GetCurrentContext()) return false;
+    const unsigned kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
 // The largest whole multiple that fits, at least 1x, centred.
 SDL_Rect destinationRect() {
     int w = kScreenW, h = kScreenH;
@@ -210,6 +227,14 @@ int sdlInit(const KitSettings& s) {
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, rflags);
     if (!g_sdl.renderer) g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (g_sdl.renderer && drawsWithSoftwareGl(g_sdl.renderer)) {
+        // OpenGL drawn by the processor (a machine or virtual machine
+        // without a graphics driver): SDL's own software renderer puts the
+        // same picture up for a fraction of the work.
+        SDL_DestroyRenderer(g_sdl.renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        g_sdl.renderer = nullptr;
+    }
     if (!g_sdl.renderer) g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, SDL_RENDERER_SOFTWARE);
     if (!g_sdl.renderer) return failInit();
     g_sdl.texture = SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenW,
