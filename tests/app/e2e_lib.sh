@@ -1,13 +1,15 @@
 # Shared by the end-to-end scripts of the real game on the SDL2 backend:
 # the checks that skip, the virtual X server, a temporary copy of the game
 # folder, and starting and ending the game. Sourced with the script's own
-# arguments: TOVALINE E2E_HELPER GAME_DIR. Exit 77 = skipped.
+# arguments: TOVALINE E2E_HELPER GAME_DIR (the install test: BUILD_DIR
+# E2E_HELPER SOURCE_DIR). Exit 77 = skipped.
 set -uo pipefail
 
 game_exe=${1:-}
 helper=${2:-}
 game_dir=${3:-}
 e2e_script=$0
+e2e_args=("$@")
 
 skip() {
   echo "SKIPPED: $*"
@@ -25,9 +27,8 @@ e2e_under_xvfb() {
     command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run is not installed (scripts/deps.sh installs it)"
     command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (scripts/deps.sh installs it)"
     [ -n "$helper" ] && [ -x "$helper" ] || skip "the X11 helper was not built (no X11 development files)"
-    [ -x "$game_exe" ] || { echo "FAIL: no game executable at '$game_exe'"; exit 1; }
     export TOVALINE_E2E_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$e2e_script" "$game_exe" "$helper" "$game_dir"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$e2e_script" "${e2e_args[@]}"
   fi
   work=$(mktemp -d /tmp/tovaline_e2e_XXXXXX)
   trap cleanup EXIT
@@ -50,6 +51,7 @@ x() { timeout 10 xdotool "$@" >/dev/null 2>&1; }
 # A fresh copy of the game folder in $work/game; with assignments
 # (WORD=VALUE ...) a saved configuration, without them none (a first run).
 fresh_folder() {
+  [ -x "$game_exe" ] || fail "no game executable at '$game_exe'"
   rm -rf "$work/game"
   mkdir -p "$work/game"
   # The game only reads dat/ and se/; replay/ and the configuration are

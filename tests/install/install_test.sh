@@ -10,38 +10,10 @@
 #      real keys and leaves its configuration in ~/.local/share/tovaline;
 #      nothing under the prefix and nothing in the working folder changed.
 # Usage: install_test.sh BUILD_DIR E2E_HELPER SOURCE_DIR. Exit 77 = skipped.
-set -uo pipefail
-
+source "$(dirname "$0")/../app/e2e_lib.sh"
 build=$1
-helper=${2:-}
 source_dir=$3
-
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-if [ "${TOVALINE_INSTALL_INNER:-}" != 1 ]; then
-  command -v xvfb-run >/dev/null 2>&1 || skip "xvfb-run is not installed (scripts/deps.sh installs it)"
-  command -v xdotool >/dev/null 2>&1 || skip "xdotool is not installed (scripts/deps.sh installs it)"
-  [ -n "$helper" ] && [ -x "$helper" ] || skip "the X11 helper was not built (no X11 development files)"
-  export TOVALINE_INSTALL_INNER=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-work=$(mktemp -d /tmp/tovaline_install_XXXXXX)
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
-export SDL_AUDIODRIVER=dummy
+e2e_under_xvfb
 
 # --- 1. Install ----------------------------------------------------------------
 dest=$work/dest
@@ -98,19 +70,10 @@ got=$("$prefix/bin/tovaline-replay" play "$source_dir/content/runs/stage20.rpy" 
 echo "replay: the installed tool verifies stage 20's golden run"
 
 # --- 4. The installed game under X ------------------------------------------
-x() { timeout 10 xdotool "$@" >/dev/null 2>&1; }
-"$prefix/bin/tovaline" --window 2>"$work/game.err" &
+game_exe=$prefix/bin/tovaline
+"$game_exe" --window 2>"$work/game.err" &
 pid=$!
-wid=""
-for _ in $(seq 1 600); do
-  wid=$(timeout 10 xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$work/game.err"; fail "game: ended before its window appeared"; }
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "game: no window appeared"
-x mousemove --window "$wid" 20 20
-x windowfocus --sync "$wid" || x windowfocus "$wid"
+wait_window "game" "ノルヴァ街道"
 state=$HOME/.local/share/tovaline
 [ -d "$state/replay" ] || fail "game: no state folder with replay/ at $state"
 # UP and JUMP together on the title choose QUIT GAME.
@@ -121,15 +84,7 @@ for _ in $(seq 1 60); do
   x keyup --delay 0 z Up
   sleep 0.75
 done
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "game: did not end"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" -eq 0 ] || { cat "$work/game.err"; fail "game: exit status $status"; }
+expect_clean_exit "game" 30
 # The first run asked nothing: --window answered the screen-mode question.
 "$helper" check-config "$state/qkconfig.cfg" 48=1 || fail "game: no whole configuration in $state"
 echo "game: configuration saved in the player's data folder"
