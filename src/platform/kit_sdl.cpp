@@ -12,6 +12,7 @@
 
 #include "platform/kit_backend.h"
 #include "platform/pacing.h"
+#include "platform/quantise565.h"
 #include "platform/sys.h"
 
 namespace {
@@ -135,21 +136,6 @@ int64_t sdlNowUs() {
     return static_cast<int64_t>((c / freq) * 1000000u + (c % freq) * 1000000u / freq);
 }
 
-// 5-6-5 quantising of one 8-bit channel, widened back to 8 bits the way
-// the 16-bit screen mode shows it: a table per channel keeps it to three
-// look-ups a pixel.
-struct Quantise565 {
-    uint32_t r[256], g[256], b[256];
-    Quantise565() {
-        for (uint32_t v = 0; v < 256; ++v) {
-            uint32_t five = v >> 3, six = v >> 2;
-            r[v] = (five << 3 | five >> 2) << 16;
-            g[v] = (six << 2 | six >> 4) << 8;
-            b[v] = five << 3 | five >> 2;
-        }
-    }
-};
-
 // Puts the frame into the streaming texture. The back buffer is already in
 // the texture's own layout (0x00RRGGBB), so a 32-bit frame goes up as it
 // is; a 16-bit one is quantised straight into the locked texture.
@@ -158,17 +144,13 @@ void uploadFrame(const uint32_t* pixels) {
         SDL_UpdateTexture(g_sdl.texture, nullptr, pixels, kScreenW * 4);
         return;
     }
-    static const Quantise565 q;
     void* locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(g_sdl.texture, nullptr, &locked, &pitch) != 0) return;
     for (int y = 0; y < kScreenH; ++y) {
         const uint32_t* src = pixels + y * kScreenW;
         uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) + y * pitch);
-        for (int x = 0; x < kScreenW; ++x) {
-            uint32_t p = src[x];
-            dst[x] = q.r[(p >> 16) & 255] | q.g[(p >> 8) & 255] | q.b[p & 255];
-        }
+        for (int x = 0; x < kScreenW; ++x) dst[x] = quantise565(src[x]);
     }
     SDL_UnlockTexture(g_sdl.texture);
 }
