@@ -353,6 +353,61 @@ void turnedWide(const Turn& t, const Blend& b, const Wide& w) {
         }
     });
 }
+// A box of one opaque colour (fills and the fades) takes the same values the
+// copy loops give a row of that colour, with the colour's share of each
+// pixel worked out once per box instead of once per pixel.
+struct ConstantFill {
+    Kind kind;
+    __m128i value;  // select, shade: the result; add, sub: the amount; mix: c a + 127 per lane
+    __m128i keep;   // mix: 255 - a per lane
+};
+
+ConstantFill constantFillOf(const Blend& b, uint32_t s, const Wide& w) {
+    ConstantFill f;
+    f.kind = kindOf(b, false);
+    const __m128i px = _mm_set1_epi32(static_cast<int>(s));
+    const __m128i lanes = _mm_unpacklo_epi8(px, w.zero);
+    f.keep = w.zero;
+    switch (f.kind) {
+        case kSelect: f.value = _mm_and_si128(px, w.colourBits); break;
+        case kShade: f.value = _mm_packus_epi16(mul8x(lanes, w.bright, w), mul8x(lanes, w.bright, w)); break;
+        case kMix:
+            // An opaque pixel weighs k in every lane, the alpha lane too.
+            f.value = _mm_add_epi16(_mm_mullo_epi16(mul8x(lanes, w.bright, w), w.k16), w.c127);
+            f.keep = _mm_sub_epi16(w.c255, w.k16);
+            break;
+        default: f.value = _mm_packus_epi16(mul8x(lanes, w.factor, w), mul8x(lanes, w.factor, w)); break;
+    }
+    return f;
+}
+
+inline __m128i mixConstant(__m128i d16, const ConstantFill& f, const Wide& w) {
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, f.keep), f.value);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, w.c1), _mm_srli_epi16(x, 8)), 8);
+}
+
+void fillRowWide(uint32_t* d, int n, uint32_t s, const ConstantFill& f, const Blend& b, const Wide& w) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i* dst = reinterpret_cast<__m128i*>(d + i);
+        __m128i out;
+        switch (f.kind) {
+            case kSelect:
+            case kShade: out = f.value; break;
+            case kMix: {
+                __m128i v = _mm_loadu_si128(dst);
+                out = _mm_packus_epi16(mixConstant(_mm_unpacklo_epi8(v, w.zero), f, w),
+                                       mixConstant(_mm_unpackhi_epi8(v, w.zero), f, w));
+                break;
+            }
+            case kAdd: out = _mm_adds_epu8(_mm_loadu_si128(dst), f.value); break;
+            default: out = _mm_subs_epu8(_mm_loadu_si128(dst), f.value); break;
+        }
+        _mm_storeu_si128(dst, out);
+    }
+    for (; i < n; ++i) d[i] = blendPlain(b, d[i], s);
+}
+
 using CopyRowFn = void (*)(uint32_t*, const uint32_t*, int, bool, const Blend&, const Wide&);
 
 CopyRowFn pickCopy(Kind k, bool partial) {
@@ -515,6 +570,14 @@ void renderFill(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour)
         }
         return;
     }
+#if TOVALINE_RENDER_SSE2
+    if (useWide()) {
+        Wide w = wideOf(b);
+        ConstantFill f = constantFillOf(b, s, w);
+        for (int64_t y = y1; y < y2; ++y) fillRowWide(pixelAt(static_cast<int>(x1), static_cast<int>(y)), n, s, f, b, w);
+        return;
+    }
+#endif
     // A row of the colour as a source for the copy loops.
     static uint32_t row[kScreenW];
     std::fill(row, row + n, s);

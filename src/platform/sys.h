@@ -31,3 +31,10 @@ bool sysReplaceFile(const std::string& from, const std::string& to);
 // A Japanese Gothic face with kana, kanji and the squares the help lines
 // use: file and face index, or "" when the system has none.
 std::string sysFindJapaneseFace(int* index);
+
+// Memory for the big pixel buffers (image sheets). Where the system can, the
+// whole 2 MB stretches of it are backed by large pages, which spares most of
+// the page faults of filling a sheet. Null when there is no memory; give it
+// back with sysFreeLarge and the same size.
+void* sysAllocLarge(size_t bytes);
+void sysFreeLarge(void* memory, size_t bytes);

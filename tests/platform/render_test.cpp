@@ -541,6 +541,16 @@ TEST_F(RenderTest, FramesMatchTheirPinnedHashes) {
                  }
              });
          }, 0x6e5218fce7790613ull},
+        {"boxes of one colour in every mode, tinted, odd widths", [] {
+             for (int k = 0; k < 48; ++k) {
+                 setBlend(k % 4, 30 + k * 5);
+                 setBright(255 - k * 3, 128 + k, 255 - k);
+                 int x = (k % 8) * 80 - 7, y = (k / 8) * 80 - 5;
+                 fillBox(x, y, x + 13 + k * 3, y + 9 + k, 0x10F0A0u + static_cast<uint32_t>(k) * 0x030507u);
+             }
+             resetBright();
+             fadeOverlay(-77);
+         }, 0x975de18fda76556bull},
         {"primitives", [] {
              setBlend(1, 100);
              fillBox(600, 400, 700, 500, 0xFF8000);
