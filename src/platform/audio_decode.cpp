@@ -144,10 +144,11 @@ int decodeWav(const uint8_t* data, size_t size, PcmClip* out) {
     out->rate = static_cast<int32_t>(rate);
     out->channels = static_cast<int32_t>(channels);
     size_t count = static_cast<size_t>(frames) * channels;
-    out->samples.assign(count, 0);
+    out->samples.clear();
+    out->samples.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        if (bits == 8) out->samples[i] = static_cast<int16_t>((static_cast<int>(pcm[i]) - 128) * 256);
-        else out->samples[i] = static_cast<int16_t>(le16(pcm + 2 * i));
+        if (bits == 8) out->samples.push_back(static_cast<int16_t>((static_cast<int>(pcm[i]) - 128) * 256));
+        else out->samples.push_back(static_cast<int16_t>(le16(pcm + 2 * i)));
     }
     return 0;
 }
@@ -186,6 +187,12 @@ int decodeSoundFile(const std::string& path, PcmClip* out) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return refuse(out);
     std::vector<uint8_t> bytes;
+    // Room for the whole file at once where its size is known.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0 && size <= kMaxSoundFileBytes) bytes.reserve(static_cast<size_t>(size));
+        std::rewind(f);
+    }
     uint8_t block[65536];
     bool tooBig = false;
     for (;;) {

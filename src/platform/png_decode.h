@@ -13,7 +13,7 @@
 
 // The allocator of pixel buffers. New words are left unset: the decoder
 // writes every pixel, so zeroing a 4 MB sheet first would only cost time.
-// Buffers of a large page or more come from sysAllocLarge.
+// Buffers of 256 KB or more come from sysAllocLarge.
 template <class T>
 struct PixelAllocator : std::allocator<T> {
     template <class U>
@@ -23,7 +23,7 @@ struct PixelAllocator : std::allocator<T> {
     PixelAllocator() = default;
     template <class U>
     PixelAllocator(const PixelAllocator<U>&) noexcept {}
-    static constexpr size_t kLargeBytes = size_t{2} << 20;
+    static constexpr size_t kLargeBytes = size_t{256} << 10;
     T* allocate(size_t n) {
         if (n < kLargeBytes / sizeof(T)) return std::allocator<T>::allocate(n);
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();

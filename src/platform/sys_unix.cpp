@@ -114,6 +114,12 @@ void* sysAllocLarge(size_t bytes) {
     const size_t whole = size & ~(kLargePage - 1);
     if (whole > 0) madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+    // The buffer is about to be filled whole: its pages are taken in one
+    // call rather than one fault at a time. Older kernels refuse, and then
+    // the pages come with the faults as usual.
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_POPULATE_WRITE);
+#endif
     return reinterpret_cast<void*>(aligned);
 }
 
