@@ -168,6 +168,11 @@ int decodeOggVorbis(const uint8_t* data, size_t size, PcmClip* out) {
     out->channels = channels;
     out->samples.clear();
     const size_t limit = static_cast<size_t>(rate) * kMaxClipSeconds * channels;
+    // The length the stream declares, trusted only up to the limit: room
+    // for it at once instead of growing the buffer copy by copy.
+    ogg_int64_t declared = ov_pcm_total(&vf, -1);
+    if (declared > 0 && static_cast<uint64_t>(declared) <= limit / static_cast<size_t>(channels))
+        out->samples.reserve(static_cast<size_t>(declared) * static_cast<size_t>(channels));
     int16_t chunk[4096];
     for (;;) {
         int got = readSamples(&vf, channels, chunk, 4096);
