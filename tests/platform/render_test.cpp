@@ -541,6 +541,14 @@ TEST_F(RenderTest, FramesMatchTheirPinnedHashes) {
                  }
              });
          }, 0x6e5218fce7790613ull},
+        {"small pictures turned additively and subtractively, tinted", [] {
+             grid(36, [](int x, int y, int k) {
+                 setBlend(2 + k % 2, 20 + (k * 13) % 236);
+                 setBright(255 - (k * 7) % 256, 60 + (k * 5) % 196, 255);
+                 drawImageRotated(x, y, (k % 2 ? -1.0f : 1.0f) * (0.3f + (k % 11) * 0.27f), k * 0.173f,
+                                  k % 3 ? kPattern20 : kPattern16);
+             });
+         }, 0xbda290d14b1a34a5ull},
         {"boxes of one colour in every mode, tinted, odd widths", [] {
              for (int k = 0; k < 48; ++k) {
                  setBlend(k % 4, 30 + k * 5);
