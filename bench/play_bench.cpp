@@ -2,11 +2,15 @@
 // with the game's drawing (the build's art when its game folder has it),
 // printing per difficulty (and for the test stages) frames per second and
 // the median, 99th percentile and worst time of one frame (logic, drawing
-// and the end of the frame), and the run with the worst frame.
+// and the end of the frame), and the run with the worst frame; then the
+// same for the processor time of each frame, which other programs on a
+// shared machine do not inflate.
 //
 //   play_bench [repeats] [name-prefix]   default 1 playback of every run;
 //                                        e.g. `play_bench 5 stage4` plays
 //                                        the hardest tier's runs 5 times
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,8 +72,16 @@ double percentile(std::vector<double>& sorted, double p) {
     return sorted[static_cast<size_t>(p * static_cast<double>(sorted.size() - 1))];
 }
 
+// Processor time of this thread.
+double threadCpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 struct Tally {
     std::vector<double> frameMs;
+    std::vector<double> frameCpuMs;
     int64_t frames = 0;
     double seconds = 0.0;
     int runs = 0;
@@ -101,19 +113,25 @@ int main(int argc, char** argv) {
 
     Tally tally[4];
     std::vector<double>* frameMs = nullptr;
+    std::vector<double>* frameCpuMs = nullptr;
     Clock::time_point last;
+    double lastCpu = 0;
     setStageFrameHook([&] {
         const Clock::time_point now = Clock::now();
+        const double cpu = threadCpuMs();
         frameMs->push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        frameCpuMs->push_back(cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
     });
 
     for (const Run& run : runs) {
         Tally& t = tally[run.group];
         const std::string replay = (source / "content" / "runs" / (run.name + ".rpy")).string();
         const std::string stage = (source / "content" / "stages" / run.stageFile).string();
-        std::vector<double> mine;
+        std::vector<double> mine, mineCpu;
         frameMs = &mine;
+        frameCpuMs = &mineCpu;
         bool cleared = true;
         for (int i = 0; i < repeats; ++i) {
             setConfigDefaults(true);
@@ -123,6 +141,7 @@ int main(int argc, char** argv) {
             const int32_t stored = loadReplayFile(replay.c_str());
             const Clock::time_point start = Clock::now();
             last = start;
+            lastCpu = threadCpuMs();
             const StageRunOutcome r = runTimeAttackStage(replayBuffer.words[0], true, stage.c_str());
             t.seconds += std::chrono::duration<double>(Clock::now() - start).count();
             t.frames += r.frames;
@@ -140,6 +159,7 @@ int main(int argc, char** argv) {
             }
         }
         t.frameMs.insert(t.frameMs.end(), mine.begin(), mine.end());
+        t.frameCpuMs.insert(t.frameCpuMs.end(), mineCpu.begin(), mineCpu.end());
     }
     setStageFrameHook(nullptr);
 
@@ -151,6 +171,13 @@ int main(int argc, char** argv) {
                     kGroupNames[g], t.runs, static_cast<long long>(t.frames), t.frames / t.seconds,
                     percentile(t.frameMs, 0.5), percentile(t.frameMs, 0.99), percentile(t.frameMs, 1.0),
                     t.worstRun.c_str(), t.failed ? "  (SOME DID NOT CLEAR)" : "");
+    }
+    for (int g = 0; g < 4; ++g) {
+        Tally& t = tally[g];
+        if (t.runs == 0) continue;
+        std::sort(t.frameCpuMs.begin(), t.frameCpuMs.end());
+        std::printf("%-22s processor time of a frame: median %.3f ms  p99 %.3f ms  worst %.3f ms\n", kGroupNames[g],
+                    percentile(t.frameCpuMs, 0.5), percentile(t.frameCpuMs, 0.99), percentile(t.frameCpuMs, 1.0));
     }
     kitShutdown();
     return 0;

@@ -3,6 +3,8 @@
 // Usage: startup_bench [GAME_FOLDER] (default: the game folder of this build).
 // The folder is copied to a temporary place first, since loading rewrites
 // the image files' first bytes.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,9 +24,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 Clock::time_point g_start;
 double g_firstTitleMs = 0;
+double g_cpuStartMs = 0;
+double g_firstTitleCpuMs = 0;
+
+// Processor time of the whole process, every thread counted: on a shared
+// machine it shows the work done when the wall clock cannot.
+double processCpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 int titleReached() {
     g_firstTitleMs = std::chrono::duration<double, std::milli>(Clock::now() - g_start).count();
+    g_firstTitleCpuMs = processCpuMs() - g_cpuStartMs;
     return kModeQuit;
 }
 
@@ -41,22 +54,27 @@ int main(int argc, char** argv) {
     saveConfiguration();
 
     const int runs = 5;
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (int i = 0; i < runs; ++i) {
         headlessReset();
         restoreTopLevelScreens();
         topLevelScreens.title = titleReached;
         g_start = Clock::now();
+        g_cpuStartMs = processCpuMs();
         if (runGame() != 0) {
             std::fprintf(stderr, "start-up failed\n");
             return 1;
         }
         times.push_back(g_firstTitleMs);
+        cpuTimes.push_back(g_firstTitleCpuMs);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     std::printf("game folder: %s\n", source.c_str());
     std::printf("start-up to the first title frame (headless, %d runs): min %.1f ms, median %.1f ms, max %.1f ms\n",
                 runs, times.front(), times[runs / 2], times.back());
+    std::printf("processor time of the same (all threads): min %.1f ms, median %.1f ms, max %.1f ms\n",
+                cpuTimes.front(), cpuTimes[runs / 2], cpuTimes.back());
 
     bench::leaveScratchCopy(work);
     return 0;

@@ -144,10 +144,11 @@ int decodeWav(const uint8_t* data, size_t size, PcmClip* out) {
     out->rate = static_cast<int32_t>(rate);
     out->channels = static_cast<int32_t>(channels);
     size_t count = static_cast<size_t>(frames) * channels;
-    out->samples.assign(count, 0);
+    out->samples.clear();
+    out->samples.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        if (bits == 8) out->samples[i] = static_cast<int16_t>((static_cast<int>(pcm[i]) - 128) * 256);
-        else out->samples[i] = static_cast<int16_t>(le16(pcm + 2 * i));
+        if (bits == 8) out->samples.push_back(static_cast<int16_t>((static_cast<int>(pcm[i]) - 128) * 256));
+        else out->samples.push_back(static_cast<int16_t>(le16(pcm + 2 * i)));
     }
     return 0;
 }
@@ -167,6 +168,11 @@ int decodeOggVorbis(const uint8_t* data, size_t size, PcmClip* out) {
     out->channels = channels;
     out->samples.clear();
     const size_t limit = static_cast<size_t>(rate) * kMaxClipSeconds * channels;
+    // The length the stream declares, trusted only up to the limit: room
+    // for it at once instead of growing the buffer copy by copy.
+    ogg_int64_t declared = ov_pcm_total(&vf, -1);
+    if (declared > 0 && static_cast<uint64_t>(declared) <= limit / static_cast<size_t>(channels))
+        out->samples.reserve(static_cast<size_t>(declared) * static_cast<size_t>(channels));
     int16_t chunk[4096];
     for (;;) {
         int got = readSamples(&vf, channels, chunk, 4096);
@@ -186,6 +192,12 @@ int decodeSoundFile(const std::string& path, PcmClip* out) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return refuse(out);
     std::vector<uint8_t> bytes;
+    // Room for the whole file at once where its size is known.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0 && size <= kMaxSoundFileBytes) bytes.reserve(static_cast<size_t>(size));
+        std::rewind(f);
+    }
     uint8_t block[65536];
     bool tooBig = false;
     for (;;) {

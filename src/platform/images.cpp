@@ -3,16 +3,17 @@
 // drawing by image number.
 #include "platform/images.h"
 
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/kit.h"
 #include "platform/paths.h"
+#include "platform/png_decode.h"
 #include "platform/render.h"
 
 namespace {
@@ -20,10 +21,9 @@ namespace {
 // Pixel stores: the sheets, the capture screen and pictures made in code.
 constexpr int kMaxStores = 1024;
 constexpr int kMaxHandles = 4096;
-constexpr int kMaxPictureSide = 8192;
 constexpr long kMaxFileBytes = 64L << 20;
 
-std::vector<uint32_t> storePixels[kMaxStores];
+PixelWords storePixels[kMaxStores];
 int32_t storeW[kMaxStores];
 int32_t storeH[kMaxStores];
 bool storeLive[kMaxStores];
@@ -65,19 +65,19 @@ int32_t newHandle(int32_t store, int x, int y, int w, int h, bool owns) {
     return handle;
 }
 
+bool hasPartialAlpha(const PixelWords& pixels) {
+    for (uint32_t p : pixels) {
+        uint32_t a = p >> 24;
+        if (a != 0 && a != 255) return true;
+    }
+    return false;
+}
+
 // A new store holding the pixels, with its owning handle; -1 when full.
-int32_t adoptPixels(std::vector<uint32_t>&& pixels, int w, int h) {
+int32_t adoptPixels(PixelWords&& pixels, int w, int h, bool partial) {
     int store = 0;
     while (store < kMaxStores && storeLive[store]) ++store;
     if (store == kMaxStores || nextHandle >= kMaxHandles) return -1;
-    bool partial = false;
-    for (uint32_t p : pixels) {
-        uint32_t a = p >> 24;
-        if (a != 0 && a != 255) {
-            partial = true;
-            break;
-        }
-    }
     storePixels[store] = std::move(pixels);
     storeW[store] = w;
     storeH[store] = h;
@@ -110,6 +110,12 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     bytes->clear();
+    // Room for the whole file at once where its size is known.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        long size = std::ftell(file);
+        if (size > 0 && size <= kMaxFileBytes) bytes->reserve(static_cast<size_t>(size));
+        std::rewind(file);
+    }
     uint8_t buffer[65536];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
@@ -120,76 +126,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
         bytes->insert(bytes->end(), buffer, buffer + got);
     }
     std::fclose(file);
-    return true;
-}
-
-struct PngReader {
-    const std::vector<uint8_t>* bytes;
-    size_t offset;
-};
-
-// Broken files are an expected outcome here: fail quietly.
-void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void pngWarning(png_structp, png_const_charp) {}
-
-void pngReadBytes(png_structp png, png_bytep out, png_size_t count) {
-    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
-    if (count > reader->bytes->size() - reader->offset) png_error(png, "truncated");
-    std::memcpy(out, reader->bytes->data() + reader->offset, count);
-    reader->offset += count;
-}
-
-// PNG bytes to 0xAARRGGBB pixels; the colour (0, 255, 0) becomes fully
-// transparent. False for anything that is not a sound PNG.
-bool decodePng(const std::vector<uint8_t>& bytes, std::vector<uint32_t>* pixels, int* w, int* h) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    PngReader reader{&bytes, 0};
-    // The rows are decoded as RGBA bytes straight into the pixel words and
-    // turned into ARGB in place: one buffer per sheet, not two.
-    std::vector<uint32_t> out;
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &reader, pngReadBytes);
-    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
-    png_read_info(png, info);
-    png_uint_32 width = png_get_image_width(png, info);
-    png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) png_error(png, "size");
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != width * 4) png_error(png, "layout");
-    out.resize(static_cast<size_t>(width) * height);
-    rows.resize(height);
-    uint8_t* base = reinterpret_cast<uint8_t*>(out.data());
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = base + static_cast<size_t>(y) * width * 4;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-
-    for (uint32_t& word : out) {
-        uint8_t rgba[4];
-        std::memcpy(rgba, &word, 4);
-        uint32_t r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
-        bool key = r == 0 && g == 255 && b == 0;
-        word = (key || a == 0) ? 0u : (a << 24) | (r << 16) | (g << 8) | b;
-    }
-    pixels->swap(out);
-    *w = static_cast<int>(width);
-    *h = static_cast<int>(height);
     return true;
 }
 
@@ -346,8 +282,9 @@ void cut(int number, int sheet, int x, int y, int w, int h) {
 
 int32_t createImage(int w, int h, const uint32_t* argb) {
     if (!argb || w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return -1;
-    std::vector<uint32_t> pixels(argb, argb + static_cast<size_t>(w) * h);
-    return adoptPixels(std::move(pixels), w, h);
+    PixelWords pixels(argb, argb + static_cast<size_t>(w) * h);
+    const bool partial = hasPartialAlpha(pixels);
+    return adoptPixels(std::move(pixels), w, h, partial);
 }
 
 int32_t deriveImage(int32_t handle, int x, int y, int w, int h) {
@@ -366,7 +303,7 @@ void deleteImage(int32_t handle) {
     for (int32_t h = 1; h < nextHandle; ++h)
         if (handleStore[h] == store) handleStore[h] = -1;
     storeLive[store] = false;
-    std::vector<uint32_t>().swap(storePixels[store]);
+    PixelWords().swap(storePixels[store]);
 }
 
 bool handleSize(int32_t handle, int* w, int* h) {
@@ -405,7 +342,7 @@ void drawImageRotated(int x, int y, float scale, float angle, int number) {
 void captureScreen() {
     int32_t handle = imageTable[kCaptureImage];
     if (!liveHandle(handle) || handleW[handle] != kScreenW || handleH[handle] != kScreenH) return;
-    std::vector<uint32_t>& pixels = storePixels[handleStore[handle]];
+    PixelWords& pixels = storePixels[handleStore[handle]];
     const uint32_t* fb = kitFramebuffer();
     for (int i = 0; i < kScreenW * kScreenH; ++i) pixels[i] = 0xFF000000u | fb[i];
 }
@@ -427,11 +364,14 @@ void setLoadingHooks(LoadingBackgroundHook background, LoadingRefreshHook refres
     refreshHook = refresh;
 }
 
-// The file is a plain PNG only while it loads: the PNG signature goes in
-// before and the marker back after, whatever the file began with.
-int32_t loadMarkedImage(int sheet) {
-    std::string path = sheetPath(sheet);
-    if (path.empty()) return -1;
+namespace {
+
+// The file is a plain PNG only while it is read: the PNG signature goes in
+// before and the marker back after, whatever the file began with. False
+// when the file cannot be read.
+bool readMarkedSheet(const std::string& path, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    if (path.empty()) return false;
     // An installed game's content is read-only: the swap happens in memory.
     const bool swapOnDisk = gameContentWritable();
     struct stat info;
@@ -441,16 +381,25 @@ int32_t loadMarkedImage(int sheet) {
     // Decode the bytes the file holds now. The start is taken from what we
     // just wrote rather than read back, so another copy of the game loading
     // the same file at the same moment cannot hand us its marker.
-    std::vector<uint8_t> bytes;
-    int32_t handle = -1;
-    if (readWholeFile(path, &bytes)) {
-        if (signatureWritten && bytes.size() >= 4) std::memcpy(bytes.data(), kPngSignatureStart, 4);
-        std::vector<uint32_t> pixels;
-        int w = 0, h = 0;
-        if (decodePng(bytes, &pixels, &w, &h)) handle = adoptPixels(std::move(pixels), w, h);
-    }
+    bool read = readWholeFile(path, bytes);
+    if (read && signatureWritten && bytes->size() >= 4) std::memcpy(bytes->data(), kPngSignatureStart, 4);
     if (swapOnDisk) writeFileStart(path, kImageMarker);
-    return handle;
+    return read;
+}
+
+int32_t adoptDecoded(DecodedPicture* picture) {
+    if (!picture->ok) return -1;
+    return adoptPixels(std::move(picture->pixels), picture->w, picture->h, picture->partialAlpha);
+}
+
+}  // namespace
+
+int32_t loadMarkedImage(int sheet) {
+    std::vector<uint8_t> bytes;
+    if (!readMarkedSheet(sheetPath(sheet), &bytes)) return -1;
+    DecodedPicture picture;
+    decodePng(bytes, &picture);
+    return adoptDecoded(&picture);
 }
 
 int spriteCutCount() {
@@ -468,10 +417,18 @@ void loadImageCatalogue() {
     if (backgroundHook) backgroundHook(sheetHandle[kLoadingSheet]);
     refreshLoading();
 
-    for (int sheet : kCatalogueSheets) {
-        sheetHandle[sheet] = loadMarkedImage(sheet);
+    // The files are read in turn; their decoding, the bulk of the start-up,
+    // is shared out over the cores. Each sheet still takes its place and
+    // refreshes the loading screen in the table's order.
+    constexpr int kCount = static_cast<int>(std::size(kCatalogueSheets));
+    std::vector<uint8_t> files[kCount];
+    for (int i = 0; i < kCount; ++i) readMarkedSheet(sheetPath(kCatalogueSheets[i]), &files[i]);
+    DecodedPicture decoded[kCount];
+    decodePngsInOrder(files, decoded, kCount, decodeHelperCount(), [&](int i) {
+        sheetHandle[kCatalogueSheets[i]] = adoptDecoded(&decoded[i]);
+        std::vector<uint8_t>().swap(files[i]);
         refreshLoading();
-    }
+    });
 
     // Small font: 16x16 cells in three rows from y = 16.
     for (int row = 0; row < 3; ++row)
@@ -492,14 +449,14 @@ void loadImageCatalogue() {
 
     deleteImage(sheetHandle[kLoadingSheet]);
 
-    std::vector<uint32_t> black(static_cast<size_t>(kScreenW) * kScreenH, 0xFF000000u);
-    imageTable[kCaptureImage] = adoptPixels(std::move(black), kScreenW, kScreenH);
+    PixelWords black(static_cast<size_t>(kScreenW) * kScreenH, 0xFF000000u);
+    imageTable[kCaptureImage] = adoptPixels(std::move(black), kScreenW, kScreenH, false);
 }
 
 void resetImageCatalogue() {
     for (int s = 0; s < kMaxStores; ++s) {
         storeLive[s] = false;
-        std::vector<uint32_t>().swap(storePixels[s]);
+        PixelWords().swap(storePixels[s]);
     }
     nextHandle = 1;
     for (int32_t& e : imageTable) e = 0;

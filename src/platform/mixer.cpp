@@ -45,7 +45,8 @@ struct Sound {
     int32_t volume = kMixerFullVolume;
     int32_t gain = 65536;
     int buffers = 1;
-    std::vector<int16_t> pcm;  // clip: stereo frames at the mixing rate
+    int channels = 2;
+    std::vector<int16_t> pcm;  // clip: frames at the mixing rate, one or two samples each
     int64_t frames = 0;
     int32_t durationMs = 0;
     std::unique_ptr<Stream> stream;
@@ -166,10 +167,20 @@ bool mixClip(Sound& s, Play& p, int32_t* acc, int frames) {
             p.pos = 0;
         }
         int64_t run = std::min<int64_t>(frames - i, s.frames - p.pos);
-        const int16_t* src = s.pcm.data() + 2 * p.pos;
-        for (int64_t k = 0; k < run; ++k, ++i) {
-            acc[2 * i] += (src[2 * k] * s.gain) >> 16;
-            acc[2 * i + 1] += (src[2 * k + 1] * s.gain) >> 16;
+        if (s.channels == 1) {
+            // A mono clip sounds the same on both sides.
+            const int16_t* src = s.pcm.data() + p.pos;
+            for (int64_t k = 0; k < run; ++k, ++i) {
+                int32_t v = (src[k] * s.gain) >> 16;
+                acc[2 * i] += v;
+                acc[2 * i + 1] += v;
+            }
+        } else {
+            const int16_t* src = s.pcm.data() + 2 * p.pos;
+            for (int64_t k = 0; k < run; ++k, ++i) {
+                acc[2 * i] += (src[2 * k] * s.gain) >> 16;
+                acc[2 * i + 1] += (src[2 * k + 1] * s.gain) >> 16;
+            }
         }
         p.pos += run;
     }
@@ -221,6 +232,14 @@ void resampleToStereo(const PcmClip& clip, int32_t outRate, std::vector<int16_t>
     // as a stream's last frame is.
     int64_t outFrames = (inFrames * outRate + clip.rate - 1) / clip.rate;
     out->resize(static_cast<size_t>(outFrames) * 2);
+    if (clip.rate == outRate) {
+        // Every output frame falls on a source frame: a plain copy.
+        for (int64_t i = 0; i < outFrames; ++i) {
+            (*out)[2 * i] = sample(i, 0);
+            (*out)[2 * i + 1] = sample(i, 1);
+        }
+        return;
+    }
     for (int64_t i = 0; i < outFrames; ++i) {
         int64_t num = i * clip.rate;
         int64_t index = num / outRate;
@@ -237,8 +256,15 @@ int32_t mixerLoadClip(const std::string& path, int buffers) {
     PcmClip clip;
     if (decodeSoundFile(path, &clip) != 0) return -1;
     Sound sound;
-    resampleToStereo(clip, g_rate, &sound.pcm);
-    sound.frames = static_cast<int64_t>(sound.pcm.size() / 2);
+    if (clip.rate == g_rate && (clip.channels == 1 || clip.channels == 2)) {
+        // Already at the mixing rate: the decoded samples are kept as they
+        // are, a mono clip in one copy.
+        sound.channels = clip.channels;
+        sound.pcm = std::move(clip.samples);
+    } else {
+        resampleToStereo(clip, g_rate, &sound.pcm);
+    }
+    sound.frames = static_cast<int64_t>(sound.pcm.size()) / sound.channels;
     if (sound.frames == 0) return -1;
     sound.durationMs = static_cast<int32_t>((sound.frames * 1000 + g_rate - 1) / g_rate);
     sound.buffers = std::clamp(buffers, 1, kMixerMaxBuffers);

@@ -114,13 +114,13 @@ struct CeilWalk {
         dq = floorDiv(step, p);
         dr = step - dq * p;
     }
+    // Without a branch: whether r goes below 0 changes from row to row
+    // with no pattern a predictor could learn.
     void advance() {
-        q += dq;
         r -= dr;
-        if (r < 0) {
-            r += p;
-            ++q;
-        }
+        const int64_t under = r >> 63;  // all ones when r < 0
+        r += p & under;
+        q += dq - under;
     }
 };
 
@@ -353,6 +353,150 @@ void turnedWide(const Turn& t, const Blend& b, const Wide& w) {
         }
     });
 }
+// A box of one opaque colour (fills and the fades) takes the same values the
+// copy loops give a row of that colour, with the colour's share of each
+// pixel worked out once per box instead of once per pixel.
+struct ConstantFill {
+    Kind kind;
+    __m128i value;  // select, shade: the result; add, sub: the amount; mix: c a + 127 per lane
+    __m128i keep;   // mix: 255 - a per lane
+};
+
+ConstantFill constantFillOf(const Blend& b, uint32_t s, const Wide& w) {
+    ConstantFill f;
+    f.kind = kindOf(b, false);
+    const __m128i px = _mm_set1_epi32(static_cast<int>(s));
+    const __m128i lanes = _mm_unpacklo_epi8(px, w.zero);
+    f.keep = w.zero;
+    switch (f.kind) {
+        case kSelect: f.value = _mm_and_si128(px, w.colourBits); break;
+        case kShade: f.value = _mm_packus_epi16(mul8x(lanes, w.bright, w), mul8x(lanes, w.bright, w)); break;
+        case kMix:
+            // An opaque pixel weighs k in every lane, the alpha lane too.
+            f.value = _mm_add_epi16(_mm_mullo_epi16(mul8x(lanes, w.bright, w), w.k16), w.c127);
+            f.keep = _mm_sub_epi16(w.c255, w.k16);
+            break;
+        default: f.value = _mm_packus_epi16(mul8x(lanes, w.factor, w), mul8x(lanes, w.factor, w)); break;
+    }
+    return f;
+}
+
+inline __m128i mixConstant(__m128i d16, const ConstantFill& f, const Wide& w) {
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, f.keep), f.value);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, w.c1), _mm_srli_epi16(x, 8)), 8);
+}
+
+void fillRowWide(uint32_t* d, int n, uint32_t s, const ConstantFill& f, const Blend& b, const Wide& w) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i* dst = reinterpret_cast<__m128i*>(d + i);
+        __m128i out;
+        switch (f.kind) {
+            case kSelect:
+            case kShade: out = f.value; break;
+            case kMix: {
+                __m128i v = _mm_loadu_si128(dst);
+                out = _mm_packus_epi16(mixConstant(_mm_unpacklo_epi8(v, w.zero), f, w),
+                                       mixConstant(_mm_unpackhi_epi8(v, w.zero), f, w));
+                break;
+            }
+            case kAdd: out = _mm_adds_epu8(_mm_loadu_si128(dst), f.value); break;
+            default: out = _mm_subs_epu8(_mm_loadu_si128(dst), f.value); break;
+        }
+        _mm_storeu_si128(dst, out);
+    }
+    for (; i < n; ++i) d[i] = blendPlain(b, d[i], s);
+}
+
+// Small pictures turned additively or subtractively (sparks, flashes,
+// shots): each source pixel's amount, mul8(c, mul8(bright, k)) per channel,
+// is worked out once per draw into a table, and the screen pixels only look
+// it up and add or take it away. The table row is a power of two long so a
+// look-up is two shifts and an add; the alpha byte marks the opaque pixels
+// for the one-pixel ends of the rows, which the plain arithmetic gives
+// (their alpha byte comes out 0, as blendPlain's does).
+constexpr int kAmountTableSide = 64;
+constexpr int kAmountTableShift = 6;
+uint32_t amountTable[kAmountTableSide * kAmountTableSide];
+
+bool amountTableFits(const RenderSource& src) { return src.w <= kAmountTableSide && src.h <= kAmountTableSide; }
+
+void fillAmountTable(const RenderSource& src, const Wide& w) {
+    for (int y = 0; y < src.h; ++y) {
+        const uint32_t* s = src.pixels + static_cast<int64_t>(y) * src.stride;
+        uint32_t* t = amountTable + (y << kAmountTableShift);
+        int x = 0;
+        for (; x + 4 <= src.w; x += 4) {
+            __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(px, w.alphaBits), w.zero);
+            __m128i amount = _mm_packus_epi16(mul8x(_mm_unpacklo_epi8(px, w.zero), w.factor, w),
+                                              mul8x(_mm_unpackhi_epi8(px, w.zero), w.factor, w));
+            amount = _mm_or_si128(_mm_and_si128(amount, w.colourBits), w.alphaBits);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + x), _mm_andnot_si128(clear, amount));
+        }
+        for (; x < src.w; ++x) {
+            uint32_t p = s[x], amount = 0;
+            if (p >> 24) {
+                const uint32_t f[3] = {static_cast<uint32_t>(_mm_extract_epi16(w.factor, 0)),
+                                       static_cast<uint32_t>(_mm_extract_epi16(w.factor, 1)),
+                                       static_cast<uint32_t>(_mm_extract_epi16(w.factor, 2))};
+                amount = 0xFF000000u;
+                for (int ch = 0; ch < 3; ++ch) amount |= mul8((p >> (8 * ch)) & 0xFFu, f[ch]) << (8 * ch);
+            }
+            t[x] = amount;
+        }
+    }
+}
+
+// One pixel as blendPlain gives it: a clear pixel leaves the screen as it
+// was, an opaque one sets the colour channels and clears the alpha byte.
+template <Kind K>
+inline uint32_t applyAmountPlain(uint32_t d, uint32_t amount) {
+    __m128i old = _mm_cvtsi32_si128(static_cast<int>(d));
+    __m128i x = _mm_cvtsi32_si128(static_cast<int>(amount & 0x00FFFFFFu));
+    uint32_t out = static_cast<uint32_t>(_mm_cvtsi128_si32(K == kAdd ? _mm_adds_epu8(old, x) : _mm_subs_epu8(old, x)));
+    return amount ? out & 0x00FFFFFFu : d;
+}
+
+template <Kind K>
+void turnedAmounts(const Turn& t, const Wide& w) {
+    const uint32_t du = static_cast<uint32_t>(t.a), dv = static_cast<uint32_t>(-t.b);
+    const __m128i du4 = _mm_set1_epi32(static_cast<int>(4 * du)), dv4 = _mm_set1_epi32(static_cast<int>(4 * dv));
+    const __m128i duSteps = _mm_set_epi32(static_cast<int>(3 * du), static_cast<int>(2 * du), static_cast<int>(du), 0);
+    const __m128i dvSteps = _mm_set_epi32(static_cast<int>(3 * dv), static_cast<int>(2 * dv), static_cast<int>(dv), 0);
+    forTurnedRows(t, [&](uint32_t* d, int64_t u64, int64_t v64, int n) {
+        uint32_t u = static_cast<uint32_t>(u64), v = static_cast<uint32_t>(v64);
+        int i = 0;
+        if (n >= 4) {
+            // The four pixels' coordinates side by side: u + k du, v + k dv.
+            __m128i us = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), duSteps);
+            __m128i vs = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)), dvSteps);
+            alignas(16) uint32_t lane[4];
+            for (; i + 4 <= n; i += 4) {
+                __m128i index = _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(vs, 16), kAmountTableShift),
+                                              _mm_srli_epi32(us, 16));
+                _mm_store_si128(reinterpret_cast<__m128i*>(lane), index);
+                __m128i amount =
+                    _mm_set_epi32(static_cast<int>(amountTable[lane[3]]), static_cast<int>(amountTable[lane[2]]),
+                                  static_cast<int>(amountTable[lane[1]]), static_cast<int>(amountTable[lane[0]]));
+                amount = _mm_and_si128(amount, w.colourBits);
+                __m128i* dst = reinterpret_cast<__m128i*>(d + i);
+                __m128i old = _mm_loadu_si128(dst);
+                _mm_storeu_si128(dst, K == kAdd ? _mm_adds_epu8(old, amount) : _mm_subs_epu8(old, amount));
+                us = _mm_add_epi32(us, du4);
+                vs = _mm_add_epi32(vs, dv4);
+            }
+            u += static_cast<uint32_t>(i) * du;
+            v += static_cast<uint32_t>(i) * dv;
+        }
+        for (; i < n; ++i) {
+            d[i] = applyAmountPlain<K>(d[i], amountTable[((v >> 16) << kAmountTableShift) + (u >> 16)]);
+            u += du;
+            v += dv;
+        }
+    });
+}
+
 using CopyRowFn = void (*)(uint32_t*, const uint32_t*, int, bool, const Blend&, const Wide&);
 
 CopyRowFn pickCopy(Kind k, bool partial) {
@@ -488,7 +632,15 @@ void renderRotated(int x, int y, double scale, double angle, const RenderSource&
     t.v0 = (int64_t{src.h} << 15) + ((a * hdy - bb * hdx) >> 1);
 #if TOVALINE_RENDER_SSE2
     if (useWide()) {
-        pickTurned(kindOf(b, src.partialAlpha), src.partialAlpha)(t, b, wideOf(b));
+        const Kind kind = kindOf(b, src.partialAlpha);
+        const Wide w = wideOf(b);
+        if ((kind == kAdd || kind == kSub) && !src.partialAlpha && amountTableFits(src)) {
+            fillAmountTable(src, w);
+            if (kind == kAdd) turnedAmounts<kAdd>(t, w);
+            else turnedAmounts<kSub>(t, w);
+            return;
+        }
+        pickTurned(kind, src.partialAlpha)(t, b, w);
         return;
     }
 #endif
@@ -515,6 +667,14 @@ void renderFill(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t colour)
         }
         return;
     }
+#if TOVALINE_RENDER_SSE2
+    if (useWide()) {
+        Wide w = wideOf(b);
+        ConstantFill f = constantFillOf(b, s, w);
+        for (int64_t y = y1; y < y2; ++y) fillRowWide(pixelAt(static_cast<int>(x1), static_cast<int>(y)), n, s, f, b, w);
+        return;
+    }
+#endif
     // A row of the colour as a source for the copy loops.
     static uint32_t row[kScreenW];
     std::fill(row, row + n, s);

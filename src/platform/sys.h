@@ -37,3 +37,11 @@ bool sysReplaceFile(const std::string& from, const std::string& to);
 // A Japanese Gothic face with kana, kanji and the squares the help lines
 // use: file and face index, or "" when the system has none.
 std::string sysFindJapaneseFace(int* index);
+
+// Memory for big pixel buffers (image sheets) that are about to be filled
+// whole. Where the system can, the pages are taken in one go and every
+// whole 2 MB stretch is one large page, which spares the page faults of
+// filling it. Null when there is no memory; give it back with sysFreeLarge
+// and the same size.
+void* sysAllocLarge(size_t bytes);
+void sysFreeLarge(void* memory, size_t bytes);

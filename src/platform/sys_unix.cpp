@@ -2,6 +2,7 @@
 #include "platform/sys.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -97,4 +98,44 @@ std::string sysFindJapaneseFace(int* index) {
     // The face is found once per run; fontconfig is not needed after that.
     FcFini();
     return path;
+}
+
+namespace {
+
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kSmallPage = 4096;
+
+size_t mappedSize(size_t bytes) { return (bytes + kSmallPage - 1) & ~(kSmallPage - 1); }
+
+}  // namespace
+
+// Mapped on a 2 MB boundary so every whole 2 MB of the buffer can be one
+// large page; the part after the last whole one stays in small pages, so
+// no memory is taken beyond what the buffer uses.
+void* sysAllocLarge(size_t bytes) {
+    if (bytes == 0 || bytes > SIZE_MAX - 2 * kLargePage) return nullptr;
+    const size_t size = mappedSize(bytes);
+    const size_t span = size + kLargePage;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    const uintptr_t end = aligned + size;
+    if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
+#ifdef MADV_HUGEPAGE
+    const size_t whole = size & ~(kLargePage - 1);
+    if (whole > 0) madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    // The buffer is about to be filled whole: its pages are taken in one
+    // call rather than one fault at a time. Older kernels refuse, and then
+    // the pages come with the faults as usual.
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_POPULATE_WRITE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+void sysFreeLarge(void* memory, size_t bytes) {
+    if (memory) munmap(memory, mappedSize(bytes));
 }

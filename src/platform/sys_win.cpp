@@ -191,3 +191,10 @@ std::string sysFindJapaneseFace(int* index) {
     std::wstring shipped = program.substr(0, slash + 1) + L"fonts\\ipag.ttf";
     return isFile(shipped) ? pathForFreeType(shipped) : "";
 }
+
+// Large pages need a privilege players do not have: plain memory.
+void* sysAllocLarge(size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE); }
+
+void sysFreeLarge(void* memory, size_t) {
+    if (memory) VirtualFree(memory, 0, MEM_RELEASE);
+}

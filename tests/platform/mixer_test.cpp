@@ -251,21 +251,28 @@ protected:
 };
 
 TEST_F(MixerTest, ClipPlaysOnceAtItsVolumeThenFallsSilent) {
-    std::vector<int16_t> source = sawtooth(1500, 2, 97, 30000);
-    writeBytes("clip.wav", wavBytes(44100, 2, 16, source));
-    int32_t h = keep(mixerLoadClip("clip.wav", 3));
-    ASSERT_GE(h, 0);
-    EXPECT_EQ(mixerVolume(h), 10000);
-    mixerPlay(h, false);
-    std::vector<int16_t> out = render(2000);  // longer than one render chunk
-    for (size_t i = 0; i < source.size(); ++i) ASSERT_EQ(out[i], source[i]) << i;
-    for (size_t i = source.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
-    EXPECT_EQ(mixerCheck(h), 0) << "finished in the mixer";
+    // A mono clip is heard the same on both sides.
+    for (int channels : {2, 1}) {
+        SCOPED_TRACE(channels);
+        const int frames = 1500;
+        std::vector<int16_t> source = sawtooth(frames, channels, 97, 30000);
+        auto at = [&](size_t i) { return source[channels == 2 ? i : i / 2]; };
+        writeBytes("clip.wav", wavBytes(44100, channels, 16, source));
+        int32_t h = keep(mixerLoadClip("clip.wav", 3));
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(mixerVolume(h), 10000);
+        mixerPlay(h, false);
+        std::vector<int16_t> out = render(2000);  // longer than one render chunk
+        for (size_t i = 0; i < 2u * frames; ++i) ASSERT_EQ(out[i], at(i)) << i;
+        for (size_t i = 2u * frames; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+        EXPECT_EQ(mixerCheck(h), 0) << "finished in the mixer";
 
-    mixerSetVolume(h, 8000);  // -20 dB
-    mixerPlay(h, false);
-    out = render(1500);
-    for (size_t i = 0; i < source.size(); ++i) ASSERT_EQ(out[i], (source[i] * 6554) >> 16) << i;
+        mixerSetVolume(h, 8000);  // -20 dB
+        mixerPlay(h, true);
+        out = render(2 * frames + 100);
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], (at(i % (2u * frames)) * 6554) >> 16) << i;
+        mixerStop(h);
+    }
 }
 
 TEST_F(MixerTest, OverlappingPlaysAddUpAndClip) {

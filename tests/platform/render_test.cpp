@@ -541,6 +541,24 @@ TEST_F(RenderTest, FramesMatchTheirPinnedHashes) {
                  }
              });
          }, 0x6e5218fce7790613ull},
+        {"small pictures turned additively and subtractively, tinted", [] {
+             grid(36, [](int x, int y, int k) {
+                 setBlend(2 + k % 2, 20 + (k * 13) % 236);
+                 setBright(255 - (k * 7) % 256, 60 + (k * 5) % 196, 255);
+                 drawImageRotated(x, y, (k % 2 ? -1.0f : 1.0f) * (0.3f + (k % 11) * 0.27f), k * 0.173f,
+                                  k % 3 ? kPattern20 : kPattern16);
+             });
+         }, 0xbda290d14b1a34a5ull},
+        {"boxes of one colour in every mode, tinted, odd widths", [] {
+             for (int k = 0; k < 48; ++k) {
+                 setBlend(k % 4, 30 + k * 5);
+                 setBright(255 - k * 3, 128 + k, 255 - k);
+                 int x = (k % 8) * 80 - 7, y = (k / 8) * 80 - 5;
+                 fillBox(x, y, x + 13 + k * 3, y + 9 + k, 0x10F0A0u + static_cast<uint32_t>(k) * 0x030507u);
+             }
+             resetBright();
+             fadeOverlay(-77);
+         }, 0x975de18fda76556bull},
         {"primitives", [] {
              setBlend(1, 100);
              fillBox(600, 400, 700, 500, 0xFF8000);
