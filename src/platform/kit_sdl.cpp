@@ -29,7 +29,7 @@ struct SdlState {
     bool rendererVsync = false;
     Pacer pacer;
     bool pacerReady = false;
-    int64_t lastPlainPresentUs = -1;
+    int64_t plainSlotUs = -1;  // the grid place of the last plain present
     // TOVALINE_FRAME_LOG set: the pace chosen and every sixtieth frame are
     // written to stderr, for measuring the real frame rate from outside.
     bool frameLog = false;
@@ -44,6 +44,9 @@ struct SdlState {
 };
 
 SdlState g_sdl;
+
+// Plain presents that may run ahead of their sixtieth of a second.
+constexpr int64_t kPlainQueueFrames = 2;
 
 void openControllers() {
     for (int i = 0; i < 4; ++i) {
@@ -233,7 +236,7 @@ int sdlInit(const KitSettings& s) {
     g_sdl.closed = false;
     g_sdl.rendererVsync = s.vsync;
     g_sdl.pacerReady = false;
-    g_sdl.lastPlainPresentUs = -1;
+    g_sdl.plainSlotUs = -1;
     measureBlanks();
     const char* frameLog = SDL_getenv("TOVALINE_FRAME_LOG");
     g_sdl.frameLog = frameLog && *frameLog;
@@ -264,16 +267,26 @@ void sdlShutdown() {
 
 // Loading screen, logo, editor: shown as they come, with the renderer's
 // vsync as the frame plan left it. Where vsync does not hold them, they are
-// kept to sixty a second so a screen without pacing does not spin a core.
+// kept to sixty a second the way a queue of flips keeps them: each present
+// takes the next sixtieth of a second on a grid, and only a present more
+// than two frames ahead of its place waits. A screen that presents in a
+// loop (the editor) runs at sixty and does not spin a core; the loading
+// screen, which shows a frame whenever 16 ms of loading have passed, is
+// never held up (a wait there would count towards the next 16 ms, and
+// loading would crawl from present to present).
 void sdlPresent(const uint32_t* pixels) {
     if (!g_sdl.renderer) return;
     bool blanksHold = g_sdl.pacerReady && g_sdl.pacer.plan.kind == PaceKind::Blanks;
-    if (!blanksHold && g_sdl.lastPlainPresentUs >= 0) {
-        PaceDevice device = paceDevice(pixels);
-        waitUntilUs(device, g_sdl.lastPlainPresentUs + kFrameUs);
+    if (!blanksHold) {
+        int64_t now = sdlNowUs();
+        int64_t slot = g_sdl.plainSlotUs < 0 ? now : std::max(now, g_sdl.plainSlotUs + kFrameUs);
+        g_sdl.plainSlotUs = slot;
+        if (slot - kPlainQueueFrames * kFrameUs > now) {
+            PaceDevice device = paceDevice(pixels);
+            waitUntilUs(device, slot - kPlainQueueFrames * kFrameUs);
+        }
     }
     showFrame(pixels);
-    g_sdl.lastPlainPresentUs = sdlNowUs();
 }
 
 void sdlEndFrame(const KitFrameEnd& frame, const uint32_t* pixels) {
