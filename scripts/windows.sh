@@ -5,9 +5,14 @@
 #   scripts/windows.sh            toolchain, libraries, game, zip
 #   scripts/windows.sh --compile  cross-compile the game's sources only (the
 #                                 libraries must already be in build-win/)
+#   scripts/windows.sh --tests    cross-compile the game and its unit test
+#                                 programs into build-win/tests (libraries
+#                                 already built; scripts/windows_check.sh
+#                                 runs the tests under Wine)
 #   scripts/windows.sh --check    compile every source of tovaline.exe and
 #                                 tovaline-replay.exe for Windows against the
-#                                 pinned libraries' headers, without building
+#                                 pinned libraries' headers (and the Windows
+#                                 file of the test programs), without building
 #                                 the libraries: the quick check the test
 #                                 command runs, so a change that breaks the
 #                                 Windows build fails there
@@ -25,6 +30,7 @@ out=$root/build-win
 sources=$out/sources
 prefix=$out/prefix
 gamebuild=$out/game
+testbuild=$out/tests
 linuxbuild=$root/build
 jobs=${TOVALINE_JOBS:-2}
 host=x86_64-w64-mingw32
@@ -41,6 +47,7 @@ pins=(
   "libvorbis 1.3.7-1"
   "freetype 2.12.1+dfsg-5+deb12u4"
   "libsdl2 2.26.5+dfsg-1"
+  "googletest 1.12.1-0.2"
 )
 
 mode=all
@@ -48,7 +55,8 @@ case "${1:-}" in
   "") ;;
   --compile) mode=compile ;;
   --check) mode=check ;;
-  *) echo "usage: scripts/windows.sh [--compile | --check]" >&2; exit 2 ;;
+  --tests) mode=tests ;;
+  *) echo "usage: scripts/windows.sh [--compile | --tests | --check]" >&2; exit 2 ;;
 esac
 
 say() { echo "windows.sh: $*"; }
@@ -159,6 +167,8 @@ build_libraries() {
           -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
       libsdl2)
         cmake_build "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON ;;
+      googletest)  # only the test programs link it; nothing of it ships
+        cmake_build "$dir" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON ;;
     esac
     mark_built "$package-${version#*:}"
   done
@@ -173,14 +183,15 @@ build_linux_content() {
   nice -n 10 cmake --build "$linuxbuild" -j"$jobs" --target tovaline tovaline-replay art_sheets audio_content title_demos stage_files >/dev/null
 }
 
-cross_compile() {
+cross_compile() {  # build tree, cmake options...
+  local tree=$1; shift
   [ -f "$prefix/lib/pkgconfig/sdl2.pc" ] || fail "no Windows libraries in $prefix: run scripts/windows.sh once without --compile"
-  if [ ! -f "$gamebuild/build.ninja" ]; then
-    cmake -S "$root" -B "$gamebuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DTOVALINE_WIN_PREFIX="$prefix" >"$out/game-configure.log" 2>&1 || { tail -30 "$out/game-configure.log"; exit 1; }
+  if [ ! -f "$tree/build.ninja" ]; then
+    cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DTOVALINE_WIN_PREFIX="$prefix" "$@" >"$tree-configure.log" 2>&1 || { tail -30 "$tree-configure.log"; exit 1; }
   fi
-  say "cross-compiling the game"
-  nice -n 10 cmake --build "$gamebuild" -j"$jobs" "$@"
+  say "cross-compiling in $tree"
+  nice -n 10 cmake --build "$tree" -j"$jobs"
 }
 
 # The libraries' public headers straight from their pinned source trees:
@@ -239,7 +250,12 @@ package_zip() {
 install_missing g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
   cmake ninja-build pkg-config ccache dpkg-dev make zip unzip fonts-ipafont-gothic
 if [ "$mode" = compile ]; then
-  cross_compile tovaline tovaline-replay
+  cross_compile "$gamebuild"
+  exit 0
+fi
+if [ "$mode" = tests ]; then
+  [ -f "$prefix/lib/libgtest.a" ] || fail "no GoogleTest in $prefix: run scripts/windows.sh once without --tests"
+  cross_compile "$testbuild" -DTOVALINE_WINDOWS_TESTS=ON -DTOVALINE_TEST_GAME_DIR="$linuxbuild/game"
   exit 0
 fi
 if [ "$mode" = check ]; then
@@ -249,6 +265,6 @@ if [ "$mode" = check ]; then
 fi
 ensure_deb_src
 build_libraries
-cross_compile
+cross_compile "$gamebuild"
 build_linux_content
 package_zip

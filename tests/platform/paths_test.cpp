@@ -4,8 +4,6 @@
 // and a state folder that cannot be used.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +21,7 @@
 #include "replay/replay.h"
 #include "stage/stagemap.h"
 #include "support/scratch_dir.h"
+#include "support/test_system.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +44,8 @@ std::map<std::string, std::string> listing(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = fs::relative(entry.path(), dir).string();
-        struct stat info;
-        stat(entry.path().c_str(), &info);
-        files[name] = std::to_string(info.st_mode) + ":" + (entry.is_regular_file() ? contents(entry.path()) : "");
+        const auto mode = static_cast<unsigned>(entry.symlink_status().permissions()) | (entry.is_directory() ? 0x10000u : 0u);
+        files[name] = std::to_string(mode) + ":" + (entry.is_regular_file() ? contents(entry.path()) : "");
     }
     return files;
 }
@@ -57,12 +55,10 @@ class EnvVar {
 public:
     EnvVar(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        setEnvironment(name, value);
     }
     ~EnvVar() {
-        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-        else unsetenv(name_.c_str());
+        setEnvironment(name_.c_str(), had_ ? old_.c_str() : nullptr);
     }
 
 private:
@@ -95,7 +91,7 @@ TEST_F(PathsTest, LayoutFollowsWhereTheContentIs) {
     makeContent(root / "both" / "share" / "tovaline");
     fs::create_directories(root / "half" / "dat");
     fs::create_directories(root / "half" / "bin");
-    EnvVar xdg("XDG_DATA_HOME", (root / "xdg").c_str());
+    EnvVar xdg("XDG_DATA_HOME", (root / "xdg").string().c_str());
 
     struct Case {
         std::string exeDir;
@@ -135,7 +131,7 @@ TEST_F(PathsTest, LayoutFollowsWhereTheContentIs) {
 
     // Without XDG_DATA_HOME the folder is under HOME; --data-dir overrides.
     EnvVar noXdg("XDG_DATA_HOME", nullptr);
-    EnvVar home("HOME", (root / "home").c_str());
+    EnvVar home("HOME", (root / "home").string().c_str());
     fs::create_directories(root / "home");
     EXPECT_EQ(setUpGamePaths((root / "usr/bin").string(), ""), 0);
     EXPECT_EQ(gameStateDir(), (root / "home/.local/share/tovaline/").string());
