@@ -256,6 +256,10 @@ fi
 if [ "$mode" = tests ]; then
   [ -f "$prefix/lib/libgtest.a" ] || fail "no GoogleTest in $prefix: run scripts/windows.sh once without --tests"
   cross_compile "$testbuild" -DTOVALINE_WINDOWS_TESTS=ON -DTOVALINE_TEST_GAME_DIR="$linuxbuild/game"
+  # The kit font beside the test programs, as in the zip: Wine has no
+  # Japanese face in its fonts folder.
+  mkdir -p "$testbuild/tests/fonts"
+  cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$testbuild/tests/fonts/"
   exit 0
 fi
 if [ "$mode" = check ]; then

@@ -153,23 +153,25 @@ TEST_F(PathsTest, NamesMapToTheContentOrTheStateFolder) {
     }
     const std::string content = (root / "c").string(), state = (root / "s").string();
     setGamePaths(GameLayout::Installed, content, state);
+    // A game file name joined to a folder with the system's separator.
+    const auto in = [](const std::string& folder, const char* name) { return (fs::path(folder) / name).string(); };
     const struct {
         const char* name;
         std::string read;
     } cases[] = {
-        {"qkconfig.cfg", state + "/qkconfig.cfg"},
-        {"replay/tovrpy03.rpy", state + "/replay/tovrpy03.rpy"},
-        {"dat/ch40.dat", content + "/dat/ch40.dat"},
-        {"dat/tovdemo1.rpy", content + "/dat/tovdemo1.rpy"},
-        {"se/se01.wav", content + "/se/se01.wav"},
+        {"qkconfig.cfg", in(state, "qkconfig.cfg")},
+        {"replay/tovrpy03.rpy", in(state, "replay/tovrpy03.rpy")},
+        {"dat/ch40.dat", in(content, "dat/ch40.dat")},
+        {"dat/tovdemo1.rpy", in(content, "dat/tovdemo1.rpy")},
+        {"se/se01.wav", in(content, "se/se01.wav")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(gameFilePath(c.name), c.read) << c.name;
-        EXPECT_EQ(gameSavePath(c.name), state + "/" + c.name) << c.name;
+        EXPECT_EQ(gameSavePath(c.name), in(state, c.name)) << c.name;
     }
     // An edited stage is read from the state folder once it was saved there.
     fs::remove_all(root / "s" / "dat");
-    EXPECT_EQ(gameEditablePath("dat/ch40.dat"), content + "/dat/ch40.dat");
+    EXPECT_EQ(gameEditablePath("dat/ch40.dat"), in(content, "dat/ch40.dat"));
     const std::string saved = gameSavePath("dat/ch40.dat");
     EXPECT_TRUE(fs::is_directory(root / "s" / "dat"));
     std::ofstream(saved) << "x";
