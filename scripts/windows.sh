@@ -200,11 +200,12 @@ cross_compile() {  # build tree, cmake options...
 # SDL_config_windows.h, ogg's os_types.h has its mingw types, libpng has its
 # prebuilt pnglibconf.h).
 check_compile() {
-  local inc=$out/check/include line package version dir
-  rm -rf "$out/check"
+  local inc=$out/syntax/include line package version dir
+  rm -rf "$out/syntax"
   mkdir -p "$inc/SDL2" "$inc/freetype2"
   for line in "${pins[@]}"; do
     read -r package version <<<"$line"
+    [ "$package" = googletest ] && continue  # nothing compiled here includes it
     dir=$(fetch_source "$package" "$version")
     case $package in
       zlib) cp "$dir/zlib.h" "$dir/zconf.h" "$inc/" ;;
@@ -220,9 +221,12 @@ check_compile() {
   local files=() f
   while IFS= read -r f; do files+=("$f"); done < <(cd "$root" && find src -name '*.cpp' ! -name sys_unix.cpp | sort)
   files+=(tools/tovaline-replay.cpp tools/tovaline-config.cpp)
+  # The test programs' Windows file (the tests themselves are shared with
+  # Linux; compiling them all here would take minutes).
+  files+=(tests/support/test_system_win.cpp)
   say "compiling ${#files[@]} sources for Windows against the pinned headers"
   local cxx=$host-g++-posix flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -ffp-contract=off -fno-fast-math
-    -DSDL_MAIN_HANDLED -I"$root/src" -isystem "$inc" -isystem "$inc/SDL2" -isystem "$inc/freetype2")
+    -DSDL_MAIN_HANDLED -I"$root/src" -I"$root/tests" -isystem "$inc" -isystem "$inc/SDL2" -isystem "$inc/freetype2")
   printf '%s\n' "${files[@]}" | (cd "$root" && xargs -P "$jobs" -n 4 nice -n 10 "$cxx" "${flags[@]}") ||
     fail "the game does not compile for Windows (see the errors above)"
   say "every source compiles for Windows"

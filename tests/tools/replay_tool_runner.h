@@ -43,6 +43,7 @@ class Runner {
 public:
     Runner() : tool_(TOVALINE_REPLAY_TOOL) {}
     bool built() const { return std::filesystem::exists(tool_); }
+    const std::string& tool() const { return tool_; }
     // The scratch game folder; false when it cannot be made.
     bool ready() {
         if (!scratch_.ok()) return false;
