@@ -8,8 +8,8 @@
 #      finds the game of the folder it is in);
 #   2. qkconfig.cfg written by the Linux build loads in the Windows build the
 #      same way, and the reverse;
-#   3. tovaline.exe starts on an Xvfb display, its first-run question is the
-#      Windows message box, it shows the title (screenshots in
+#   3. tovaline.exe starts on an Xvfb display, asks its first-run question in
+#      its own window (Esc cancels it), shows the title (screenshots in
 #      build-win/check/), and it ends when its window is closed.
 # Exits non-zero on the first part that fails. Display: $TOVALINE_WIN_DISPLAY
 # (default :93).
@@ -170,7 +170,7 @@ ends_within() {  # pid, seconds
   return 1
 }
 
-# First run, no configuration: the screen-mode question in a message box.
+# First run, no configuration: the screen-mode question in the game's window.
 first=$check/first-run
 rm -rf "$first" && cp -r "$game" "$first"
 (cd "$first" && exec $wine ./tovaline.exe >/dev/null 2>&1) &
@@ -178,11 +178,14 @@ game_pid=$!
 wait_window "$game_pid" 30 "." || fail "no window on the first run"
 sleep 3
 shot first-run-question.png
-xdotool key Escape
+# The game reads the keys' state once a frame: hold Esc over a few frames.
+window=$(xdotool search --onlyvisible --name "." | tail -1)
+xdotool windowactivate "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null || true
+xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
 ends_within "$game_pid" 15 || fail "the game did not end when its first-run question was cancelled"
 game_pid=
 [ ! -f "$first/qkconfig.cfg" ] || fail "a cancelled first run wrote qkconfig.cfg"
-say "first run: message box shown (check/first-run-question.png), cancelled, the game ended"
+say "first run: the question shown (check/first-run-question.png), cancelled with Esc, the game ended"
 
 # With the Linux build's configuration (windowed): the title.
 play=$check/play
