@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,6 +72,7 @@ int runProgram(const std::string& program, const std::string& args, std::string*
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                                         nullptr, nullptr, &start, &process);
+    const DWORD startError = started ? 0 : GetLastError();
     if (out) CloseHandle(writeEnd);  // the child holds its own copy
     if (started && out) {
         char buffer[4096];
@@ -84,7 +86,10 @@ int runProgram(const std::string& program, const std::string& args, std::string*
     }
     if (readEnd) CloseHandle(readEnd);
     CloseHandle(nul);
-    if (!started) return -1;
+    if (!started) {
+        std::fprintf(stderr, "runProgram: %s could not be started (error %lu)\n", program.c_str(), static_cast<unsigned long>(startError));
+        return -1;
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     const BOOL known = GetExitCodeProcess(process.hProcess, &code);
@@ -92,7 +97,10 @@ int runProgram(const std::string& program, const std::string& args, std::string*
     CloseHandle(process.hProcess);
     // An exception that ended the program leaves its code (0xC0000005 and
     // the like) as the exit status: a crash.
-    if (!known || code >= 0xC0000000u) return -1;
+    if (!known || code >= 0xC0000000u) {
+        std::fprintf(stderr, "runProgram: %s ended with code 0x%08lx\n", program.c_str(), static_cast<unsigned long>(code));
+        return -1;
+    }
     return static_cast<int>(code);
 }
 
