@@ -5,9 +5,14 @@
 #   scripts/windows.sh            toolchain, libraries, game, zip
 #   scripts/windows.sh --compile  cross-compile the game's sources only (the
 #                                 libraries must already be in build-win/)
+#   scripts/windows.sh --tests    cross-compile the game and its unit test
+#                                 programs into build-win/tests (libraries
+#                                 already built; scripts/windows_check.sh
+#                                 runs the tests under Wine)
 #   scripts/windows.sh --check    compile every source of tovaline.exe and
 #                                 tovaline-replay.exe for Windows against the
-#                                 pinned libraries' headers, without building
+#                                 pinned libraries' headers (and the Windows
+#                                 file of the test programs), without building
 #                                 the libraries: the quick check the test
 #                                 command runs, so a change that breaks the
 #                                 Windows build fails there
@@ -25,6 +30,7 @@ out=$root/build-win
 sources=$out/sources
 prefix=$out/prefix
 gamebuild=$out/game
+testbuild=$out/tests
 linuxbuild=$root/build
 jobs=${TOVALINE_JOBS:-2}
 host=x86_64-w64-mingw32
@@ -41,6 +47,7 @@ pins=(
   "libvorbis 1.3.7-1"
   "freetype 2.12.1+dfsg-5+deb12u4"
   "libsdl2 2.26.5+dfsg-1"
+  "googletest 1.12.1-0.2"
 )
 
 mode=all
@@ -48,7 +55,8 @@ case "${1:-}" in
   "") ;;
   --compile) mode=compile ;;
   --check) mode=check ;;
-  *) echo "usage: scripts/windows.sh [--compile | --check]" >&2; exit 2 ;;
+  --tests) mode=tests ;;
+  *) echo "usage: scripts/windows.sh [--compile | --tests | --check]" >&2; exit 2 ;;
 esac
 
 say() { echo "windows.sh: $*"; }
@@ -159,6 +167,8 @@ build_libraries() {
           -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON ;;
       libsdl2)
         cmake_build "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON ;;
+      googletest)  # only the test programs link it; nothing of it ships
+        cmake_build "$dir" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON ;;
     esac
     mark_built "$package-${version#*:}"
   done
@@ -173,14 +183,15 @@ build_linux_content() {
   nice -n 10 cmake --build "$linuxbuild" -j"$jobs" --target tovaline tovaline-replay art_sheets audio_content title_demos stage_files >/dev/null
 }
 
-cross_compile() {
+cross_compile() {  # build tree, cmake options...
+  local tree=$1; shift
   [ -f "$prefix/lib/pkgconfig/sdl2.pc" ] || fail "no Windows libraries in $prefix: run scripts/windows.sh once without --compile"
-  if [ ! -f "$gamebuild/build.ninja" ]; then
-    cmake -S "$root" -B "$gamebuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DTOVALINE_WIN_PREFIX="$prefix" >"$out/game-configure.log" 2>&1 || { tail -30 "$out/game-configure.log"; exit 1; }
+  if [ ! -f "$tree/build.ninja" ]; then
+    cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DTOVALINE_WIN_PREFIX="$prefix" "$@" >"$tree-configure.log" 2>&1 || { tail -30 "$tree-configure.log"; exit 1; }
   fi
-  say "cross-compiling the game"
-  nice -n 10 cmake --build "$gamebuild" -j"$jobs" "$@"
+  say "cross-compiling in $tree"
+  nice -n 10 cmake --build "$tree" -j"$jobs"
 }
 
 # The libraries' public headers straight from their pinned source trees:
@@ -189,11 +200,12 @@ cross_compile() {
 # SDL_config_windows.h, ogg's os_types.h has its mingw types, libpng has its
 # prebuilt pnglibconf.h).
 check_compile() {
-  local inc=$out/check/include line package version dir
-  rm -rf "$out/check"
+  local inc=$out/syntax/include line package version dir
+  rm -rf "$out/syntax"
   mkdir -p "$inc/SDL2" "$inc/freetype2"
   for line in "${pins[@]}"; do
     read -r package version <<<"$line"
+    [ "$package" = googletest ] && continue  # nothing compiled here includes it
     dir=$(fetch_source "$package" "$version")
     case $package in
       zlib) cp "$dir/zlib.h" "$dir/zconf.h" "$inc/" ;;
@@ -209,9 +221,12 @@ check_compile() {
   local files=() f
   while IFS= read -r f; do files+=("$f"); done < <(cd "$root" && find src -name '*.cpp' ! -name sys_unix.cpp | sort)
   files+=(tools/tovaline-replay.cpp tools/tovaline-config.cpp)
+  # The test programs' Windows file (the tests themselves are shared with
+  # Linux; compiling them all here would take minutes).
+  files+=(tests/support/test_system_win.cpp)
   say "compiling ${#files[@]} sources for Windows against the pinned headers"
   local cxx=$host-g++-posix flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -ffp-contract=off -fno-fast-math
-    -DSDL_MAIN_HANDLED -I"$root/src" -isystem "$inc" -isystem "$inc/SDL2" -isystem "$inc/freetype2")
+    -DSDL_MAIN_HANDLED -I"$root/src" -I"$root/tests" -isystem "$inc" -isystem "$inc/SDL2" -isystem "$inc/freetype2")
   printf '%s\n' "${files[@]}" | (cd "$root" && xargs -P "$jobs" -n 4 nice -n 10 "$cxx" "${flags[@]}") ||
     fail "the game does not compile for Windows (see the errors above)"
   say "every source compiles for Windows"
@@ -239,7 +254,16 @@ package_zip() {
 install_missing g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
   cmake ninja-build pkg-config ccache dpkg-dev make zip unzip fonts-ipafont-gothic
 if [ "$mode" = compile ]; then
-  cross_compile tovaline tovaline-replay
+  cross_compile "$gamebuild"
+  exit 0
+fi
+if [ "$mode" = tests ]; then
+  [ -f "$prefix/lib/libgtest.a" ] || fail "no GoogleTest in $prefix: run scripts/windows.sh once without --tests"
+  cross_compile "$testbuild" -DTOVALINE_WINDOWS_TESTS=ON -DTOVALINE_TEST_GAME_DIR="$linuxbuild/game"
+  # The kit font beside the test programs, as in the zip: Wine has no
+  # Japanese face in its fonts folder.
+  mkdir -p "$testbuild/tests/fonts"
+  cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$testbuild/tests/fonts/"
   exit 0
 fi
 if [ "$mode" = check ]; then
@@ -249,6 +273,6 @@ if [ "$mode" = check ]; then
 fi
 ensure_deb_src
 build_libraries
-cross_compile
+cross_compile "$gamebuild"
 build_linux_content
 package_zip

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Proves the Windows build under Wine, after scripts/windows.sh:
+#   0. the unit test programs, built for Windows (scripts/windows.sh --tests,
+#      run from here), pass under Wine, but for the tests left out below;
 #   1. every golden run of content/runs/ and the four title demos print, with
-#      tovaline-replay.exe play, exactly the line the Linux build prints;
+#      tovaline-replay.exe play, exactly the line the Linux build prints
+#      (the Windows tool run from another folder, without --game-dir: it
+#      finds the game of the folder it is in);
 #   2. qkconfig.cfg written by the Linux build loads in the Windows build the
 #      same way, and the reverse;
-#   3. tovaline.exe starts on an Xvfb display, its first-run question is the
-#      Windows message box, it shows the title (screenshots in
+#   3. tovaline.exe starts on an Xvfb display, asks its first-run question in
+#      its own window (Esc cancels it), shows the title (screenshots in
 #      build-win/check/), and it ends when its window is closed.
 # Exits non-zero on the first part that fails. Display: $TOVALINE_WIN_DISPLAY
 # (default :93).
@@ -36,6 +40,44 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 wineserver -w 2>/dev/null || true
 
+# --- 0. unit tests ----------------------------------------------------------------
+# Tests left out under Wine, and why.
+left_out=(
+  # Windows opens no folder as a file: a folder named qkconfig.cfg is a
+  # missing file there (the first-run question), on Linux an empty one.
+  FaultTest.UnreadableFilesAreRefusedAsMissing
+  # Where an installed Linux game keeps the player's data follows
+  # XDG_DATA_HOME and HOME; on Windows SDL asks the shell for AppData.
+  PathsTest.LayoutFollowsWhereTheContentIs
+  PathsTest.UnusableStateFolderTurnsSavingOff
+  # They run the content generators and the stage tool, Linux build tools
+  # that the Windows build does not make.
+  AudioGenerator.RebuildsIdenticalBytes
+  AudioGenerator.RefusesBadSourcesWithoutCrashing
+  ArtSheets.GeneratorRebuildsTheSameBytes
+  'StagetoolRun.*'
+)
+"$root/scripts/windows.sh" --tests >"$check/tests-build.log" 2>&1 || { tail -30 "$check/tests-build.log" >&2; fail "the test programs do not build for Windows"; }
+filter=-$(IFS=:; echo "${left_out[*]}")
+passed=0 skipped=0 failed=0
+for exe in "$out"/tests/tests/test_*.exe; do
+  group=$(basename "$exe" .exe)
+  log=$check/$group.txt
+  (cd "$out/tests/tests" && $wine "./$group.exe" --gtest_filter="$filter" 2>&1 | tr -d '\r' >"$log") || true
+  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log")
+  p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log")
+  k=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below:.*/\1/p' "$log")
+  f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below:.*/\1/p' "$log")
+  if [ -z "$ran" ]; then
+    say "$group: did not finish (build-win/check/$group.txt)"; failed=$((failed + 1)); continue
+  fi
+  passed=$((passed + ${p:-0})) skipped=$((skipped + ${k:-0})) failed=$((failed + ${f:-0}))
+  say "$group: ${p:-0} passed, ${k:-0} skipped, ${f:-0} failed"
+  [ "${f:-0}" -eq 0 ] || grep '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u >&2
+done
+[ $failed -eq 0 ] || fail "$failed unit tests fail under Wine (logs in build-win/check/)"
+say "unit tests under Wine: $passed passed, $skipped skipped by themselves, ${#left_out[@]} patterns left out"
+
 # --- 1. golden runs and demos -------------------------------------------------
 compare() {  # label, linux args..., -- windows args...
   local label=$1; shift
@@ -45,7 +87,7 @@ compare() {  # label, linux args..., -- windows args...
   wargs=("$@")
   local l w
   l=$("$linux/tools/tovaline-replay" "${largs[@]}" 2>&1) || true
-  w=$(cd "$game" && $wine ./tovaline-replay.exe "${wargs[@]}" 2>&1 | tr -d '\r') || true
+  w=$(cd "$check" && $wine "$game/tovaline-replay.exe" "${wargs[@]}" 2>&1 | tr -d '\r') || true
   if [ "$l" != "$w" ]; then
     echo "  linux:   $l" >&2
     echo "  windows: $w" >&2
@@ -63,7 +105,7 @@ for expect in "$root"/content/runs/stage*.expect; do
   rpy=$root/content/runs/$name.rpy
   st=$root/content/stages/$stagefile
   if ! compare "$name" play "$rpy" --stage-file "$st" "${fps[@]}" --game-dir "$linux/game" -- \
-      play "$rpy" --stage-file "$st" "${fps[@]}" --game-dir .; then
+      play "$rpy" --stage-file "$st" "${fps[@]}"; then
     say "$name differs"; mismatches=$((mismatches + 1))
   fi
   want=$(sed -n 's/^expect //p' "$expect")
@@ -73,7 +115,7 @@ for expect in "$root"/content/runs/stage*.expect; do
 done
 for n in 0 1 2 3; do
   if ! compare "demo$n" play "$linux/game/dat/tovdemo$n.rpy" --game-dir "$linux/game" -- \
-      play "dat/tovdemo$n.rpy" --game-dir .; then
+      play "$game/dat/tovdemo$n.rpy"; then
     say "demo $n differs"; mismatches=$((mismatches + 1))
   fi
 done
@@ -128,7 +170,7 @@ ends_within() {  # pid, seconds
   return 1
 }
 
-# First run, no configuration: the screen-mode question in a message box.
+# First run, no configuration: the screen-mode question in the game's window.
 first=$check/first-run
 rm -rf "$first" && cp -r "$game" "$first"
 (cd "$first" && exec $wine ./tovaline.exe >/dev/null 2>&1) &
@@ -136,11 +178,14 @@ game_pid=$!
 wait_window "$game_pid" 30 "." || fail "no window on the first run"
 sleep 3
 shot first-run-question.png
-xdotool key Escape
+# The game reads the keys' state once a frame: hold Esc over a few frames.
+window=$(xdotool search --onlyvisible --name "." | tail -1)
+xdotool windowactivate "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null || true
+xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
 ends_within "$game_pid" 15 || fail "the game did not end when its first-run question was cancelled"
 game_pid=
 [ ! -f "$first/qkconfig.cfg" ] || fail "a cancelled first run wrote qkconfig.cfg"
-say "first run: message box shown (check/first-run-question.png), cancelled, the game ended"
+say "first run: the question shown (check/first-run-question.png), cancelled with Esc, the game ended"
 
 # With the Linux build's configuration (windowed): the title.
 play=$check/play

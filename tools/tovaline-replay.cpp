@@ -7,10 +7,12 @@
 //   tovaline-replay render FILE --frames A-B --out DIR [--fps30]
 //   tovaline-replay --help
 //
-// Common options: --game-dir DIR (default: the game folder of this build),
-// --stage-file FILE (a stage file or stage source text played in place of
-// the stage's own file), --max-frames N (the run is abandoned after N
-// frames). Runs are time-attack runs: one life, tier = stage / 20. The
+// Common options: --game-dir DIR (default: the folder of the tool when it
+// is a game folder, else the game folder of this build), --stage-file FILE
+// (a stage file or stage source text played in place of the stage's own
+// file), --max-frames N (the window closes after N whole frames; as when a
+// player closes it, the frame that sees the close counts, so the outcome
+// line says frames=N+1). Runs are time-attack runs: one life, tier = stage / 20. The
 // configuration file is never read or written; the settings are the
 // defaults (with FRAME RATE 30FPS under --fps30).
 #include <cinttypes>

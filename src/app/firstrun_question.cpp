@@ -43,6 +43,9 @@ void drawCentred(int centreX, int y, const char* utf8, uint32_t colour, uint32_t
 
 void drawQuestion(const char* text, const char* caption, int selected) {
     const uint32_t black = makeColour(0, 0, 0), white = makeColour(255, 255, 255);
+    // Opaque and at full brightness, whatever was drawn before.
+    setBlend(0, 255);
+    resetBright();
     fillBox(0, 0, kScreenW, kScreenH, makeColour(16, 16, 32));
     fillBox(kPanelX, kPanelY, kPanelX + kPanelW, kPanelY + kPanelH, makeColour(200, 200, 210));
     fillBox(kPanelX, kPanelY, kPanelX + kPanelW, kPanelY + 20, makeColour(40, 60, 140));

@@ -35,14 +35,9 @@ int main(int argc, char** argv) {
         std::filesystem::path absolute = std::filesystem::absolute(line.dataDir, ec);
         if (!ec) line.dataDir = absolute.string();
     }
-    std::string exeDir;
-    if (char* base = SDL_GetBasePath()) {
-        exeDir = base;
-        SDL_free(base);
-    }
     // A state folder that cannot be used has been reported; the game goes
     // on without saving.
-    setUpGamePaths(exeDir, line.dataDir);
+    setUpGamePaths(programFolder(), line.dataDir);
     screenModeForThisRun = line.screenMode;
     kitSetRelaunchArguments(relaunchArguments(line));
     kitSelectBackend(KitBackend::Sdl);

@@ -28,11 +28,6 @@ std::string joined(const std::string& dir, const std::string& name) {
     return (fs::path(dir) / name).string();
 }
 
-bool hasContent(const fs::path& dir) {
-    std::error_code ec;
-    return fs::is_directory(dir / "dat", ec) && fs::is_directory(dir / "se", ec);
-}
-
 // The player's data folder, made if missing; "" when there is none.
 std::string playerDataFolder() {
     char* pref = SDL_GetPrefPath("", "tovaline");
@@ -63,15 +58,28 @@ bool prepareStateFolder(const std::string& dir, std::string* why) {
 
 }  // namespace
 
+std::string programFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return "";
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+}
+
+bool isGameFolder(const std::string& dir) {
+    std::error_code ec;
+    return fs::is_directory(fs::path(dir) / "dat", ec) && fs::is_directory(fs::path(dir) / "se", ec);
+}
+
 int setUpGamePaths(const std::string& exeDir, const std::string& dataDir) {
     resetGamePaths();
     const fs::path exe = fs::path(exeDir);
     const fs::path shared = exe / ".." / "share" / "tovaline";
-    if (!exeDir.empty() && hasContent(exe)) {
+    if (!exeDir.empty() && isGameFolder(exe.string())) {
         layout = GameLayout::Portable;
         contentDir = exe.string();
         stateDir = contentDir;
-    } else if (!exeDir.empty() && hasContent(shared)) {
+    } else if (!exeDir.empty() && isGameFolder(shared.string())) {
         layout = GameLayout::Installed;
         contentDir = shared.lexically_normal().string();
         stateDir = "";

@@ -19,6 +19,11 @@ enum class GameLayout { WorkingFolder, Portable, Installed };
 // its replay/ folder. 0, or -1 after one message on stderr when the state
 // folder cannot be made or written: the game then goes on without saving.
 int setUpGamePaths(const std::string& exeDir, const std::string& dataDir);
+// The folder of the running program, with its trailing separator; "" when
+// the system does not say.
+std::string programFolder();
+// A game folder holds dat/ and se/.
+bool isGameFolder(const std::string& dir);
 // The layout and folders as given, for tests. Empty folders mean the
 // working folder.
 void setGamePaths(GameLayout layout, const std::string& contentDir, const std::string& stateDir);

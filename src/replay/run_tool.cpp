@@ -29,13 +29,16 @@ std::string toolAbsolutePath(const std::string& path) {
 }
 
 std::string toolDefaultGameDir() {
+    const std::string folder = programFolder();
+    if (folder.empty()) return "game";
+    if (isGameFolder(folder)) return folder;
+    // The folder itself, without the trailing separator.
+    const fs::path exeDir = fs::path(folder).parent_path();
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "game";
     // An installed tool finds the installed game's content.
-    const fs::path installed = exe.parent_path() / ".." / "share" / "tovaline";
+    const fs::path installed = exeDir / ".." / "share" / "tovaline";
     if (fs::is_directory(installed / "dat", ec)) return installed.lexically_normal().string();
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    for (fs::path dir = exeDir; !dir.empty(); dir = dir.parent_path()) {
         if (fs::is_directory(dir / "game", ec)) return (dir / "game").string();
         if (dir == dir.parent_path()) break;
     }

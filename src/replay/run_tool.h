@@ -13,8 +13,10 @@
 // The path made absolute against the working folder (unchanged if empty).
 std::string toolAbsolutePath(const std::string& path);
 
-// The game folder of the build the running tool belongs to: the nearest
-// folder named "game" beside the tool's folder or one of its parents.
+// The game folder the running tool belongs to: its own folder when that is
+// a game folder (the tool beside the game, as in the Windows zip), the
+// installed game's content, or the nearest folder named "game" beside the
+// tool's folder or one of its parents (a build tree).
 std::string toolDefaultGameDir();
 
 // Enters the game folder (the default one when `dir` is empty); false with

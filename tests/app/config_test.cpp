@@ -1,7 +1,6 @@
 // The ConfigRecord file: first run, scrambled round trips, short and broken
 // files, failed saves, play-time accounting and the KNIGHTMARE rule.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -347,10 +346,16 @@ TEST_F(ConfigTest, SaveToAnUnwritablePlaceGivesMinusOne) {
     // The working folder is gone.
     std::string inner = dir_.file("gone");
     std::filesystem::create_directory(inner);
-    ASSERT_EQ(chdir(inner.c_str()), 0);
-    std::filesystem::remove(inner);
-    EXPECT_EQ(saveConfiguration(), -1);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    std::error_code error;
+    std::filesystem::current_path(inner, error);
+    ASSERT_FALSE(error);
+    const bool gone = std::filesystem::remove(inner, error);
+    if (gone) {
+        EXPECT_EQ(saveConfiguration(), -1);
+    }
+    std::filesystem::current_path(dir_.path(), error);
+    ASSERT_FALSE(error);
+    if (!gone) GTEST_SKIP() << "this system keeps the working folder from being removed";
 }
 
 TEST_F(ConfigTest, PlayTimeIsCountedOnceAndTotalTimeAlways) {

@@ -5,9 +5,6 @@
 // written, and ends cleanly (saving nothing) when the window goes.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +42,14 @@ using flowtest::kRight;
 using flowtest::kUp;
 
 using Bytes = std::vector<uint8_t>;
+
+// A folder's permission bits: 0755 when writable, else 0555.
+void setFolderWritable(const std::string& folder, bool writable) {
+    const fs::perms readable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    std::error_code ignored;
+    fs::permissions(folder, writable ? readable | fs::perms::owner_write : readable, ignored);
+}
 
 Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -237,7 +242,7 @@ protected:
         stageEditorScreens.picker = wrappedPicker;
         setStageFrameHook(stageFrame);
         headlessSetPadSource(scriptedPad);
-        chmod(dir.path().c_str(), 0755);
+        setFolderWritable(dir.path(), true);
         std::error_code ignored;
         for (const fs::directory_entry& e : fs::directory_iterator(dir.path(), ignored)) fs::remove_all(e.path(), ignored);
         fs::create_directories("dat");
@@ -253,7 +258,7 @@ protected:
         releaseSounds();
         resetImageCatalogue();
         headlessReset();
-        chmod(dir.path().c_str(), 0755);
+        setFolderWritable(dir.path(), true);
     }
 
     // A configuration file as a player who has cleared ETUDE has it: entry
@@ -440,13 +445,13 @@ TEST_F(FaultTest, ReplayAndStageSavesFailWholeOnAFullDisk) {
 // folder without write permission; as root (who may write anywhere) /proc,
 // which holds none of the game's files either.
 std::string unwritableFolder(const std::string& scratch) {
-    chmod(scratch.c_str(), 0555);
+    setFolderWritable(scratch, false);
     const std::string probe = scratch + "/probe";
     FILE* f = std::fopen(probe.c_str(), "wb");
     if (!f) return scratch;
     std::fclose(f);
     std::remove(probe.c_str());
-    chmod(scratch.c_str(), 0755);
+    setFolderWritable(scratch, true);
     return "/proc";
 }
 
@@ -454,7 +459,9 @@ TEST_F(FaultTest, UnwritableGameFolderStartsPlaysAndQuits) {
     ASSERT_TRUE(flowtest::writeStage(0, "test_flow_walk"));
     writePlayedConfig();
     const std::string folder = unwritableFolder(dir.path());
-    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::error_code moved;
+    fs::current_path(folder, moved);
+    ASSERT_FALSE(moved);
     const auto before = snapshot(folder == "/proc" ? dir.path() : folder);
     const bool ownFolder = folder != "/proc";
     // With the game's files (own folder): a game is played and its save
@@ -463,7 +470,8 @@ TEST_F(FaultTest, UnwritableGameFolderStartsPlaysAndQuits) {
     else taps("title#1", kTitleInput, titleChoice(4));
 
     const int result = runGame();
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    fs::current_path(dir.path(), moved);
+    ASSERT_FALSE(moved);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(headlessShutdownCount(), 1);
     if (ownFolder) {
@@ -474,7 +482,7 @@ TEST_F(FaultTest, UnwritableGameFolderStartsPlaysAndQuits) {
         EXPECT_EQ(headlessMessageBoxes().size(), 1u) << "no configuration file: the first-run question";
         EXPECT_EQ(resultOf("title#1"), kModeQuit);
     }
-    chmod(dir.path().c_str(), 0755);
+    setFolderWritable(dir.path(), true);
     EXPECT_EQ(snapshot(dir.path()), before) << "nothing was written";
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/config.h"
 #include "app/firstrun_question.h"
+#include "platform/images.h"
 #include "platform/kit.h"
 #include "platform/kitfont.h"
 #include "support/scratch_dir.h"
@@ -97,6 +98,18 @@ TEST_F(FirstRunQuestionTest, WindowShowsTheQuestionAndTheChoice) {
     askInGameWindow("ちがう", "画面望度選択");
     ASSERT_FALSE(other.empty());
     EXPECT_NE(hashes[0], other[0]) << "the question's text is drawn";
+
+    // A blend and brightness left by whatever was drawn before change nothing.
+    setBlend(1, 120);
+    setBright(40, 40, 40);
+    script({{30, 31, kEsc}});
+    std::vector<uint64_t> after;
+    headlessSetPresentHook([&](const uint32_t* pixels) { after.push_back(framebufferHash(pixels)); });
+    askInGameWindow("ふるすくりーんできどーしまスカ？", "画面望度選択");
+    setBlend(0, 255);
+    resetBright();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0], hashes[0]);
 }
 
 // No box and no window (no display at all): nothing is answered for the

@@ -1,9 +1,7 @@
 // writeWholeFile replaces a file whole or not at all; fileSize.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
-#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "platform/files.h"
 #include "support/scratch_dir.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -46,12 +45,13 @@ TEST(FilesTest, ReadOnlyFileIsMadeWritableAndReplaced) {
     ASSERT_TRUE(dir.ok());
     const std::string path = dir.file("locked.cfg");
     writeText(path, "old contents");
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    ASSERT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_EQ(writeWholeFile(path, "new", 3), 3);
     EXPECT_EQ(readAll(path), "new");
-    struct stat info;
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_NE(info.st_mode & S_IWUSR, 0u);
+    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST(FilesTest, FailedWriteKeepsTheOldFileWhole) {
@@ -61,16 +61,10 @@ TEST(FilesTest, FailedWriteKeepsTheOldFileWhole) {
     writeText(path, "old contents");
 
     // A file size limit makes the write itself fail part way.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tight = saved;
-    tight.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    if (!limitFileSize(100)) GTEST_SKIP() << "this system has no file size limit to make a write fail";
     std::vector<char> big(4000, 'z');
     int32_t result = writeWholeFile(path, big.data(), static_cast<int32_t>(big.size()));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    liftFileSizeLimit();
 
     EXPECT_EQ(result, -1);
     EXPECT_EQ(readAll(path), "old contents");

@@ -3,9 +3,8 @@
 // numbered images come from.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,7 @@ class ImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
-        ASSERT_EQ(mkdir(dir.file("dat").c_str(), 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(dir.file("dat")));
         resetImageCatalogue();
         rtest::resetDrawState();
         rtest::clearScreen(kBack);
@@ -104,8 +103,7 @@ TEST_F(ImagesTest, PlainPngLoadsAndThenCarriesTheMarker) {
 
 TEST_F(ImagesTest, MissingOrBrokenFilesGiveMinusOne) {
     EXPECT_EQ(loadMarkedImage(1), -1);
-    struct stat info;
-    EXPECT_NE(stat(sheetFile(1).c_str(), &info), 0) << "a missing sheet must not be created";
+    EXPECT_FALSE(std::filesystem::exists(sheetFile(1))) << "a missing sheet must not be created";
 
     const std::string kBroken[] = {"", "TO", "TOVA", "garbage that is no picture at all",
                                    std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x10\0", 20)};

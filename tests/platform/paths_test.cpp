@@ -4,8 +4,6 @@
 // and a state folder that cannot be used.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +21,7 @@
 #include "replay/replay.h"
 #include "stage/stagemap.h"
 #include "support/scratch_dir.h"
+#include "support/test_system.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +44,8 @@ std::map<std::string, std::string> listing(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = fs::relative(entry.path(), dir).string();
-        struct stat info;
-        stat(entry.path().c_str(), &info);
-        files[name] = std::to_string(info.st_mode) + ":" + (entry.is_regular_file() ? contents(entry.path()) : "");
+        const auto mode = static_cast<unsigned>(entry.symlink_status().permissions()) | (entry.is_directory() ? 0x10000u : 0u);
+        files[name] = std::to_string(mode) + ":" + (entry.is_regular_file() ? contents(entry.path()) : "");
     }
     return files;
 }
@@ -57,12 +55,10 @@ class EnvVar {
 public:
     EnvVar(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        setEnvironment(name, value);
     }
     ~EnvVar() {
-        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-        else unsetenv(name_.c_str());
+        setEnvironment(name_.c_str(), had_ ? old_.c_str() : nullptr);
     }
 
 private:
@@ -95,7 +91,7 @@ TEST_F(PathsTest, LayoutFollowsWhereTheContentIs) {
     makeContent(root / "both" / "share" / "tovaline");
     fs::create_directories(root / "half" / "dat");
     fs::create_directories(root / "half" / "bin");
-    EnvVar xdg("XDG_DATA_HOME", (root / "xdg").c_str());
+    EnvVar xdg("XDG_DATA_HOME", (root / "xdg").string().c_str());
 
     struct Case {
         std::string exeDir;
@@ -135,7 +131,7 @@ TEST_F(PathsTest, LayoutFollowsWhereTheContentIs) {
 
     // Without XDG_DATA_HOME the folder is under HOME; --data-dir overrides.
     EnvVar noXdg("XDG_DATA_HOME", nullptr);
-    EnvVar home("HOME", (root / "home").c_str());
+    EnvVar home("HOME", (root / "home").string().c_str());
     fs::create_directories(root / "home");
     EXPECT_EQ(setUpGamePaths((root / "usr/bin").string(), ""), 0);
     EXPECT_EQ(gameStateDir(), (root / "home/.local/share/tovaline/").string());
@@ -157,23 +153,25 @@ TEST_F(PathsTest, NamesMapToTheContentOrTheStateFolder) {
     }
     const std::string content = (root / "c").string(), state = (root / "s").string();
     setGamePaths(GameLayout::Installed, content, state);
+    // A game file name joined to a folder with the system's separator.
+    const auto in = [](const std::string& folder, const char* name) { return (fs::path(folder) / name).string(); };
     const struct {
         const char* name;
         std::string read;
     } cases[] = {
-        {"qkconfig.cfg", state + "/qkconfig.cfg"},
-        {"replay/tovrpy03.rpy", state + "/replay/tovrpy03.rpy"},
-        {"dat/ch40.dat", content + "/dat/ch40.dat"},
-        {"dat/tovdemo1.rpy", content + "/dat/tovdemo1.rpy"},
-        {"se/se01.wav", content + "/se/se01.wav"},
+        {"qkconfig.cfg", in(state, "qkconfig.cfg")},
+        {"replay/tovrpy03.rpy", in(state, "replay/tovrpy03.rpy")},
+        {"dat/ch40.dat", in(content, "dat/ch40.dat")},
+        {"dat/tovdemo1.rpy", in(content, "dat/tovdemo1.rpy")},
+        {"se/se01.wav", in(content, "se/se01.wav")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(gameFilePath(c.name), c.read) << c.name;
-        EXPECT_EQ(gameSavePath(c.name), state + "/" + c.name) << c.name;
+        EXPECT_EQ(gameSavePath(c.name), in(state, c.name)) << c.name;
     }
     // An edited stage is read from the state folder once it was saved there.
     fs::remove_all(root / "s" / "dat");
-    EXPECT_EQ(gameEditablePath("dat/ch40.dat"), content + "/dat/ch40.dat");
+    EXPECT_EQ(gameEditablePath("dat/ch40.dat"), in(content, "dat/ch40.dat"));
     const std::string saved = gameSavePath("dat/ch40.dat");
     EXPECT_TRUE(fs::is_directory(root / "s" / "dat"));
     std::ofstream(saved) << "x";

@@ -3,7 +3,6 @@
 // becomes the working directory while a test runs.
 #pragma once
 
-#include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -13,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "../support/test_system.h"
 
 namespace soundfix {
 
@@ -144,9 +145,7 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
 class ScratchGameFolder {
 public:
     ScratchGameFolder() {
-        char pattern[] = "/tmp/tovaline_sound_XXXXXX";
-        char* made = mkdtemp(pattern);
-        if (made) path_ = made;
+        path_ = makeTempFolder("tovaline_sound_");
         std::filesystem::create_directories(path_ + "/se");
         std::filesystem::create_directories(path_ + "/dat");
         previous_ = std::filesystem::current_path();

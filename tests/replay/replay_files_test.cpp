@@ -6,8 +6,6 @@
 // demos naming no stage of the game play nothing.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +15,7 @@
 #include "flow/flow_fixture.h"
 #include "menus/timeattack.h"
 #include "replay/replay.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -49,11 +48,9 @@ std::vector<int32_t> garbage(size_t count, uint32_t seed) {
 }
 
 int runTool(const std::string& args) {
-    const std::string tool = std::string(TOVALINE_BINARY_DIR) + "/tools/tovaline-replay";
+    const std::string tool = TOVALINE_REPLAY_TOOL;
     if (!std::filesystem::exists(tool)) return -2;
-    const std::string command = tool + " " + args + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runProgram(tool, args, nullptr);
 }
 
 class ReplayFilesTest : public FlowTest {

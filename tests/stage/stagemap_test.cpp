@@ -2,10 +2,10 @@
 // checkpoint copy, stage files (save size and marker, refused headers,
 // short and long files) and the actors and snow a stage spawns.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "actors/pool.h"
 #include "particles/particles.h"
@@ -284,7 +284,7 @@ TEST_F(StageMapTest, StageNumbersNameTheirFiles) {
 
     ScratchDir dir;
     ASSERT_TRUE(dir.ok());
-    ASSERT_EQ(mkdir("dat", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("dat"));
     installMap(12, 9, 0x0105);
     liveMap[kMapHeaderWords + 3] = 36;
     ASSERT_TRUE(saveStage(7));

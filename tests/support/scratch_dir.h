@@ -1,31 +1,28 @@
-// A fresh temporary folder that a test works in: created under /tmp, made
-// the working directory, and removed with everything in it afterwards.
+// A fresh temporary folder that a test works in: created in the system's
+// temporary folder, made the working directory, and removed with everything
+// in it afterwards.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+#include "support/test_system.h"
 
 class ScratchDir {
 public:
     ScratchDir() {
-        char pattern[] = "/tmp/tovaline_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made) path_ = made;
-        char* cwd = getcwd(nullptr, 0);
-        if (cwd) {
-            previous_ = cwd;
-            std::free(cwd);
+        path_ = makeTempFolder("tovaline_test_");
+        std::error_code error;
+        previous_ = std::filesystem::current_path(error);
+        if (!path_.empty()) {
+            std::filesystem::current_path(path_, error);
+            if (error) path_.clear();
         }
-        if (!path_.empty() && chdir(path_.c_str()) != 0) path_.clear();
     }
     ~ScratchDir() {
-        if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
-            // Nothing sensible to do in a destructor; the folder still goes.
-        }
         std::error_code ignored;
+        if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
     ScratchDir(const ScratchDir&) = delete;
@@ -37,5 +34,5 @@ public:
 
 private:
     std::string path_;
-    std::string previous_;
+    std::filesystem::path previous_;
 };

@@ -2,19 +2,19 @@
 // fill the mixer's effect or voice slots with clips they can watch play.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/test_system.h"
+
 // Writes `frames` frames of silence at `rate` to a temporary file named
 // after `tag` and the process; returns its path (removed by the caller).
 inline std::string writeSilentClip(const std::string& tag, uint32_t rate, uint32_t frames) {
     const std::string path =
-        (std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(getpid()) + ".wav")).string();
+        (std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(currentProcessId()) + ".wav")).string();
     std::vector<uint8_t> b;
     b.reserve(44 + static_cast<size_t>(frames) * 2);
     auto put = [&](uint32_t v, int n) {

@@ -3,8 +3,6 @@
 // starts and ends cleanly (effects and voices) or loops without a seam
 // (music); the generator rebuilds identical bytes and refuses bad sources.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -16,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "support/test_system.h"
+
 namespace {
 
 const std::string kGameDir = TOVALINE_GAME_DIR;
 const std::string kSourceDir = TOVALINE_SOURCE_DIR;
-const std::string kAudiogen = std::string(TOVALINE_BINARY_DIR) + "/tools/audiogen/audiogen";
+const std::string kAudiogen = programFile(std::string(TOVALINE_BINARY_DIR) + "/tools/audiogen/audiogen");
 
 struct Decoded {
     bool ok = false;
@@ -164,15 +164,12 @@ void expectCleanEdges(const Decoded& d, const std::string& what) {
 }
 
 int runTool(const std::string& args) {
-    std::string cmd = kAudiogen + " " + args + " >/dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    if (status == -1 || !WIFEXITED(status)) return -1;  // killed by a signal: a crash
-    return WEXITSTATUS(status);
+    return runProgram(kAudiogen, args, nullptr);  // -1: a crash
 }
 
 std::string tempPath(const std::string& name) {
     const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/tovaline_audio_test_" + std::to_string(getpid()) + "_" + name;
+    return std::string(dir && *dir ? dir : "/tmp") + "/tovaline_audio_test_" + std::to_string(currentProcessId()) + "_" + name;
 }
 
 void writeText(const std::string& path, const std::string& text) {

@@ -3,8 +3,6 @@
 // and reads the golden runs' files in content/runs.
 #pragma once
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "support/scratch_dir.h"
+#include "support/test_system.h"
 
 namespace runtool {
 
@@ -42,8 +41,9 @@ struct Result {
 
 class Runner {
 public:
-    Runner() : tool_(std::string(TOVALINE_BINARY_DIR) + "/tools/tovaline-replay") {}
+    Runner() : tool_(TOVALINE_REPLAY_TOOL) {}
     bool built() const { return std::filesystem::exists(tool_); }
+    const std::string& tool() const { return tool_; }
     // The scratch game folder; false when it cannot be made.
     bool ready() {
         if (!scratch_.ok()) return false;
@@ -54,14 +54,7 @@ public:
     std::string file(const std::string& name) const { return scratch_.file(name); }
     Result run(const std::string& args) const {
         Result r;
-        const std::string command = tool_ + " " + args + " --game-dir " + scratch_.file("game") + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return r;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-        const int status = pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.status = runProgram(tool_, args + " --game-dir " + scratch_.file("game"), &r.out);
         return r;
     }
 

@@ -127,6 +127,27 @@ TEST_F(ReplayToolTest, RenderWritesTheChosenFramesAsPictures) {
     EXPECT_FALSE(fs::exists(dir + "/frame00043.png"));
 }
 
+// A tool that sits in a game folder (dat/ and se/ beside it, as in the
+// Windows zip) plays that folder's game without --game-dir, whatever the
+// working folder.
+TEST_F(ReplayToolTest, ToolInAGameFolderPlaysThatGame) {
+    const fs::path folder = runner_.file("unzipped");
+    fs::create_directories(folder / "dat");
+    fs::create_directories(folder / "se");
+    const fs::path copy = folder / fs::path(runner_.tool()).filename();
+    fs::copy_file(runner_.tool(), copy);
+    const std::string args = "play " + kRuns + "stage01.rpy";
+
+    std::string out;
+    EXPECT_EQ(runProgram(copy.string(), args, &out), 2) << "stage 1 is not in that folder yet: " << out;
+    fs::copy_file(fs::path(TOVALINE_GAME_DIR) / "dat" / "ch21.dat", folder / "dat" / "ch21.dat");
+    out.clear();
+    EXPECT_EQ(runProgram(copy.string(), args, &out), 0);
+    std::string fromBuild;
+    ASSERT_EQ(runProgram(runner_.tool(), args + " --game-dir " + TOVALINE_GAME_DIR, &fromBuild), 0);
+    EXPECT_EQ(out, fromBuild);
+}
+
 TEST_F(ReplayToolTest, BadUseIsRefusedWithStatusTwo) {
     std::ofstream(runner_.file("bad.txt")) << "10 RIGHT+FLY\n";
     std::vector<int32_t> words(20, 0);
