@@ -43,9 +43,6 @@ wineserver -w 2>/dev/null || true
 # --- 0. unit tests ----------------------------------------------------------------
 # Tests left out under Wine, and why.
 left_out=(
-  # Windows opens no folder as a file: a folder named qkconfig.cfg is a
-  # missing file there (the first-run question), on Linux an empty one.
-  FaultTest.UnreadableFilesAreRefusedAsMissing
   # Where an installed Linux game keeps the player's data follows
   # XDG_DATA_HOME and HOME; on Windows SDL asks the shell for AppData.
   PathsTest.LayoutFollowsWhereTheContentIs

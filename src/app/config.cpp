@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
+#include "platform/sys.h"
 #include "platform/random.h"
 
 int32_t lastAccountMs = 0;
@@ -154,7 +155,7 @@ void encodeConfigBytes(const int32_t* words, uint8_t* bytes) { wordsToLittleEndi
 void decodeConfigBytes(const uint8_t* bytes, int32_t* words) { wordsFromLittleEndian(bytes, kConfigBytes, words); }
 
 int loadConfiguration() {
-    FILE* file = std::fopen(gameFilePath(kConfigFileName).c_str(), "rb");
+    FILE* file = sysOpenFile(gameFilePath(kConfigFileName), "rb");
     if (file) {
         // A short file fills only the words it has; the rest stay 0 before
         // unscrambling and come out as noise, which sanitising tames.

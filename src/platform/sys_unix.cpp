@@ -49,7 +49,18 @@ bool sysRelaunch(const std::vector<std::string>& arguments) {
     return true;
 }
 
-FILE* sysOpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+// A folder opens like a file here (and reads as nothing); it is refused,
+// as every other system refuses it.
+FILE* sysOpenFile(const std::string& path, const char* mode) {
+    FILE* file = std::fopen(path.c_str(), mode);
+    struct stat opened;
+    if (file && fstat(fileno(file), &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
+}
 
 bool sysPrepareOverwrite(const std::string& path) {
     struct stat existing;

@@ -534,11 +534,15 @@ TEST_F(FaultTest, UnreadableFilesAreRefusedAsMissing) {
     fs::create_directories("dat/tovdemo1.rpy");
     fs::create_directories("se/se01.wav");
 
-    // The configuration reads as an empty file: all words 0, then
-    // sanitised (the menu keys get their defaults back); saving is refused.
+    // A folder is no configuration: the first-run question comes and the
+    // defaults are set, as for a missing file; saving is refused and the
+    // folder is left alone.
     setConfigWord(kCfgBgmVolume, 5);
+    headlessSetMessageBoxAnswer(kKitAnswerNo);
     EXPECT_EQ(loadConfiguration(), kConfigBytes);
-    EXPECT_EQ(configWord(kCfgBgmVolume), 0);
+    EXPECT_EQ(headlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(configWord(kCfgScreenMode), 1);
+    EXPECT_EQ(configWord(kCfgBgmVolume), 100);
     EXPECT_EQ(configWord(kCfgJumpKey), 0x10);
     EXPECT_EQ(configWord(kCfgPauseKey), 0x1000);
     EXPECT_EQ(saveConfiguration(), -1);
