@@ -231,7 +231,7 @@ int32_t clampToWord(int64_t v) {
 // The upper clamp comes last: on a map narrower than ten cells or lower than
 // one screen the camera goes negative and the map sits against the right or
 // bottom edge of the screen.
-void scrollCamera(int32_t dx, int32_t dy, int32_t* outX, int32_t* outY) {
+void scrollCamera(int64_t dx, int64_t dy, int32_t* outX, int32_t* outY) {
     int64_t x = noScrollX ? 32 : static_cast<int64_t>(liveMap[kHdrCameraX]) + dx;
     int64_t y = noScrollY ? 0 : static_cast<int64_t>(liveMap[kHdrCameraY]) + dy;
     const int64_t maxX = (static_cast<int64_t>(liveMap[kHdrWidth]) - 10) * kCellSize;
