@@ -14,7 +14,6 @@
 // word per frame (repeated when the frames outrun them).
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "app/config.h"
@@ -55,11 +54,7 @@ void reportUnverified() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSetUp(true, true);
-    std::atexit(reportUnverified);
-    return 0;
-}
+const FuzzNeeds kFuzzNeeds = {.art = true, .stages = true, .atExit = reportUnverified};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBytes in(data, size);
