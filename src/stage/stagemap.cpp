@@ -267,7 +267,9 @@ void spawnMarkedActors() {
         for (int n = 0; n < 32; ++n) {
             const int32_t ry = randomInt(480);
             const int32_t rx = randomInt(640);
-            spawnDrift(liveMap[kHdrCameraX] + rx, liveMap[kHdrCameraY] + ry, 0x8050, true);
+            // The camera word is as the stage file gave it: anywhere.
+            spawnDrift(clampToWord(static_cast<int64_t>(liveMap[kHdrCameraX]) + rx),
+                       clampToWord(static_cast<int64_t>(liveMap[kHdrCameraY]) + ry), 0x8050, true);
         }
     }
 }
