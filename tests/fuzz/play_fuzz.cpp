@@ -100,8 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         // Saved and loaded, it holds the same words, the end tag over the
         // last frame's word. A run that ended by itself (cleared, or lost)
-        // plays back from the file to the same end; the last frame of a run
-        // cut short did read its input, which the tag now stands for.
+        // plays back from the file to the same frame, result and clear
+        // time; the last frame reads the tag where the live run read its
+        // pads, so the state may differ by what that frame did with them:
+        // then the file must play exactly as its words do from memory.
         replayBuffer = recorded;
         if (!saveReplayFile(kReplayPath, live.clearMs)) fuzzFail("a recorded run was not saved");
         startPlay(frames, fps30, pads, true);
@@ -110,9 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (replayBuffer.words[w] != recorded.words[w]) fuzzFail("the saved replay holds other input");
         if (replayBuffer.words[recorded.cursor] != kReplayEndTag) fuzzFail("the saved replay has no end tag");
         if (live.result != kStageRunning) {
-            const StageRunOutcome fromFile = runTimeAttackStage(replayBuffer.words[0], true, nullptr);
-            if (!sameEnd(live, fromFile)) {
+            static ReplayBuffer saved;
+            saved = replayBuffer;
+            const StageRunOutcome fromFile = runTimeAttackStage(saved.words[0], true, nullptr);
+            StageRunOutcome expected = live;
+            if (fromFile.checksum != live.checksum) {
+                startPlay(frames, fps30, pads, true);
+                replayBuffer = saved;
+                expected = runTimeAttackStage(saved.words[0], true, nullptr);
+                expected.clearMs = live.clearMs;
+            }
+            if (!sameEnd(expected, fromFile) || fromFile.frames != live.frames || fromFile.result != live.result) {
                 printOutcome("live", live);
+                printOutcome("its words from memory", expected);
                 printOutcome("from the file", fromFile);
                 fuzzFail("a saved run plays back otherwise");
             }
