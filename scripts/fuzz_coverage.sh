@@ -68,7 +68,10 @@ for row in "${targets_table[@]}"; do
   "$profdata" merge -sparse -o "$build/profiles/$t.profdata" "$build/profiles/$t"/*.profraw
   paths=()
   for s in $sources; do paths+=("$root/src/$s"); done
-  total=$("$cov" report "$exe" -instr-profile="$build/profiles/$t.profdata" "${paths[@]}" | grep '^TOTAL')
+  # ccache's base directory makes the compiled paths relative to the build
+  # folder; they are mapped back onto the sources so the filter matches.
+  total=$("$cov" report "$exe" -instr-profile="$build/profiles/$t.profdata" -path-equivalence="$build/..,$root" \
+    "${paths[@]}" | grep '^TOTAL')
   # TOTAL regions missed cover functions missed cover lines missed cover branches missed cover
   read -r _ _ _ _ _ _ _ lines lmiss lcover branches bmiss bcover <<<"$total"
   printf '%-10s %8s %-17s %-17s  %s\n' "$t" "$inputs" "$lcover ($((lines - lmiss))/$lines)" \

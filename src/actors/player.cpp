@@ -372,7 +372,7 @@ void pushOutOfWalls(Step& p) {
 
 int32_t clamp12(int32_t v) { return v < -12 ? -12 : (v > 12 ? 12 : v); }
 
-void keepCamera(int32_t dx, int32_t dy) {
+void keepCamera(int64_t dx, int64_t dy) {
     int32_t cx = 0;
     int32_t cy = 0;
     scrollCamera(dx, dy, &cx, &cy);
@@ -426,8 +426,9 @@ void camera(Step& p) {
         }
         if (p.x - playerField(fGuardHits) > 624) p.x -= 1;
     } else {
-        const int32_t screenX = p.x - playerField(fGuardHits);
-        int32_t dx = 0;
+        // A stage file may start the camera anywhere: 64 bits here too.
+        const int64_t screenX = static_cast<int64_t>(p.x) - playerField(fGuardHits);
+        int64_t dx = 0;
         if (screenX < 240) dx = screenX - 240;
         else if (screenX > 400) dx = screenX - 400;
         keepCamera(dx, 0);

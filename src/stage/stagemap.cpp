@@ -231,7 +231,7 @@ int32_t clampToWord(int64_t v) {
 // The upper clamp comes last: on a map narrower than ten cells or lower than
 // one screen the camera goes negative and the map sits against the right or
 // bottom edge of the screen.
-void scrollCamera(int32_t dx, int32_t dy, int32_t* outX, int32_t* outY) {
+void scrollCamera(int64_t dx, int64_t dy, int32_t* outX, int32_t* outY) {
     int64_t x = noScrollX ? 32 : static_cast<int64_t>(liveMap[kHdrCameraX]) + dx;
     int64_t y = noScrollY ? 0 : static_cast<int64_t>(liveMap[kHdrCameraY]) + dy;
     const int64_t maxX = (static_cast<int64_t>(liveMap[kHdrWidth]) - 10) * kCellSize;
@@ -267,7 +267,9 @@ void spawnMarkedActors() {
         for (int n = 0; n < 32; ++n) {
             const int32_t ry = randomInt(480);
             const int32_t rx = randomInt(640);
-            spawnDrift(liveMap[kHdrCameraX] + rx, liveMap[kHdrCameraY] + ry, 0x8050, true);
+            // The camera word is as the stage file gave it: anywhere.
+            spawnDrift(clampToWord(static_cast<int64_t>(liveMap[kHdrCameraX]) + rx),
+                       clampToWord(static_cast<int64_t>(liveMap[kHdrCameraY]) + ry), 0x8050, true);
         }
     }
 }

@@ -87,7 +87,7 @@ void setCellAt(int32_t x, int32_t y, uint32_t word);
 void clearItemMarker(int32_t x, int32_t y);
 int32_t headerWord(int index);
 void setHeaderWord(int index, int32_t value);
-void scrollCamera(int32_t dx, int32_t dy, int32_t* outX = nullptr, int32_t* outY = nullptr);
+void scrollCamera(int64_t dx, int64_t dy, int32_t* outX = nullptr, int32_t* outY = nullptr);
 void spawnMarkedActors();
 int32_t qualifyingSeconds(int stage);
 int32_t backdropStyle();  // bits 8-15 of the style word

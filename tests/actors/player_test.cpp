@@ -337,6 +337,24 @@ TEST_F(PlayerTest, CameraWordAtTheBottomOfTheRangeComesBackInside) {
     EXPECT_EQ(pf(fAux33), 0);
 }
 
+// Sideways too: a camera word at either end of the range scrolls back to
+// where the player stands, without overflowing on the way.
+TEST_F(PlayerTest, CameraWordAtEitherEndOfTheRangeScrollsBackToThePlayer) {
+    const struct {
+        int32_t word;
+        int32_t expected;  // the player at x 300: screen x 240 keeps it at 60
+    } cases[] = {{INT32_MIN, 0}, {INT32_MAX, 60}};
+    for (const auto& c : cases) {
+        room(30, 10, 7);
+        stand(300);
+        setHeaderWord(kHdrCameraX, c.word);
+        pf(fGuardHits) = c.word;
+        frame(0);
+        EXPECT_EQ(headerWord(kHdrCameraX), c.expected) << c.word;
+        EXPECT_EQ(pf(fGuardHits), c.expected) << c.word;
+    }
+}
+
 // Stage 53 scrolls right on its own from age 30 and drags the player along.
 TEST_F(PlayerTest, ChaseStageScrollsAndPushesThePlayer) {
     room(60, 10, 7, 53);

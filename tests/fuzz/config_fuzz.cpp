@@ -10,10 +10,7 @@
 #include "app/config.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSetUp(false, false);
-    return 0;
-}
+const FuzzNeeds kFuzzNeeds = {.art = false, .stages = false};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRun run(-1);

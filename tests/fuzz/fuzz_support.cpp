@@ -120,9 +120,8 @@ void writeStages() {
     }
 }
 
-}  // namespace
-
-void fuzzSetUp(bool withArt, bool withStages) {
+// Makes the scratch folder, with what the target needs in it.
+void setUp(const FuzzNeeds& needs) {
     kitSelectBackend(KitBackend::Headless);
     headlessReset();
     const char* tmp = std::getenv("TMPDIR");
@@ -141,9 +140,17 @@ void fuzzSetUp(bool withArt, bool withStages) {
     fs::create_directories("se");
     fs::create_directories("replay");
     setImageFolder("");
-    if (withArt) loadArt();
-    if (withStages) writeStages();
+    if (needs.art) loadArt();
+    if (needs.stages) writeStages();
     enterFolder(g_startFolder);
+    if (needs.atExit) std::atexit(needs.atExit);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setUp(kFuzzNeeds);
+    return 0;
 }
 
 const std::string& fuzzFolder() { return g_folder; }

@@ -10,11 +10,18 @@
 #include <string>
 #include <vector>
 
-// Once per process, from LLVMFuzzerInitialize: makes the scratch folder and
-// works in it. withArt loads the image catalogue from the named game folder
-// (copied into the scratch folder first); withStages writes dat/ch20.dat ..
-// dat/ch79.dat.
-void fuzzSetUp(bool withArt, bool withStages);
+// What a target's runs need in the scratch folder, defined by each target
+// (the one LLVMFuzzerInitialize of fuzz_support.cpp sets the folder up from
+// it, once per process). art loads the image catalogue from the game folder
+// TOVALINE_FUZZ_GAME_DIR names (copied into the scratch folder first);
+// stages writes dat/ch20.dat .. dat/ch79.dat; atExit, when set, runs as the
+// process ends (for figures a target prints).
+struct FuzzNeeds {
+    bool art = false;
+    bool stages = false;
+    void (*atExit)() = nullptr;
+};
+extern const FuzzNeeds kFuzzNeeds;
 const std::string& fuzzFolder();
 bool fuzzHasArt();
 
@@ -81,8 +88,11 @@ public:
     }
     // What is left, as 16-bit little-endian words.
     std::vector<uint32_t> restAsWords() {
-        std::vector<uint32_t> words;
-        while (size_ - pos_ >= 2) words.push_back(u16());
+        std::vector<uint32_t> words((size_ - pos_) / 2);
+        for (uint32_t& w : words) {
+            w = static_cast<uint32_t>(data_[pos_] | data_[pos_ + 1] << 8);
+            pos_ += 2;
+        }
         return words;
     }
     size_t left() const { return size_ - pos_; }

@@ -30,10 +30,7 @@ void drawEverywhere(int w, int h) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSetUp(false, false);
-    return 0;
-}
+const FuzzNeeds kFuzzNeeds = {.art = false, .stages = false};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRun run(-1);

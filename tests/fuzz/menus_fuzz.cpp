@@ -22,10 +22,7 @@ constexpr int64_t kFramesPerScreen = 24;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSetUp(true, true);
-    return 0;
-}
+const FuzzNeeds kFuzzNeeds = {.art = true, .stages = true};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBytes in(data, size);

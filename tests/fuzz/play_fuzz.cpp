@@ -1,5 +1,6 @@
 // A stage played live for up to 600 frames with fuzzed pad input (pixel
-// writes skipped) and recorded: the recording plays back to the same frame,
+// writes skipped; the playbacks draw without pictures) and recorded: the
+// recording plays back to the same frame,
 // result and state checksum; saved as a replay file and loaded, it holds
 // the same input, and a run that ended by itself plays back from the file
 // to the same end. With byte 1 bit 1 set, one word of the saved replay is
@@ -14,7 +15,6 @@
 // word per frame (repeated when the frames outrun them).
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "app/config.h"
@@ -32,9 +32,13 @@ constexpr int64_t kMaxFrames = 600;
 constexpr const char* kReplayPath = "replay/fuzz.rpy";
 int64_t g_unverified = 0;
 
-void startPlay(int64_t frames, bool fps30, const std::vector<uint32_t>& pads) {
+// The live run draws with the pictures; the playbacks draw without them
+// (drawing never changes the play, which they also show: they end on the
+// same checksum) and so several times quicker.
+void startPlay(int64_t frames, bool fps30, const std::vector<uint32_t>& pads, bool playback) {
     fuzzResetGame(frames);
     fuzzSkipPixels();
+    if (playback) fuzzHideArt();
     setConfigWord(kCfgFrameRate, fps30 ? 1 : 0);
     fuzzSetPadWords(pads);
 }
@@ -55,11 +59,7 @@ void reportUnverified() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSetUp(true, true);
-    std::atexit(reportUnverified);
-    return 0;
-}
+const FuzzNeeds kFuzzNeeds = {.art = true, .stages = true, .atExit = reportUnverified};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBytes in(data, size);
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> ownStage = fuzzReadFile(name);
     if (fileSize > 0 && !fuzzWriteFile(name, file, fileSize)) fuzzFail("cannot write the stage file");
 
-    startPlay(frames, fps30, pads);
+    startPlay(frames, fps30, pads, false);
     const StageRunOutcome live = runTimeAttackStage(stage, false, nullptr);
     if (live.started) {
         if (live.frames > frames + 1) fuzzFail("the run outlived the closed window");
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         // The recording as it stands in memory plays back to the same end.
         // The same pads are offered again: a playback must not read them.
-        startPlay(frames, fps30, pads);
+        startPlay(frames, fps30, pads, true);
         replayBuffer = recorded;
         replayBuffer.cursor = 2;
         const StageRunOutcome played = runTimeAttackStage(recorded.words[0], true, nullptr);
@@ -100,19 +100,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         // Saved and loaded, it holds the same words, the end tag over the
         // last frame's word. A run that ended by itself (cleared, or lost)
-        // plays back from the file to the same end; the last frame of a run
-        // cut short did read its input, which the tag now stands for.
+        // plays back from the file to the same frame, result and clear
+        // time; the last frame reads the tag where the live run read its
+        // pads, so the state may differ by what that frame did with them:
+        // then the file must play exactly as its words do from memory.
         replayBuffer = recorded;
         if (!saveReplayFile(kReplayPath, live.clearMs)) fuzzFail("a recorded run was not saved");
-        startPlay(frames, fps30, pads);
+        startPlay(frames, fps30, pads, true);
         if (loadReplayFile(kReplayPath) != live.clearMs) fuzzFail("the saved replay holds another time");
         for (int32_t w = 2; w < recorded.cursor; ++w)
             if (replayBuffer.words[w] != recorded.words[w]) fuzzFail("the saved replay holds other input");
         if (replayBuffer.words[recorded.cursor] != kReplayEndTag) fuzzFail("the saved replay has no end tag");
         if (live.result != kStageRunning) {
-            const StageRunOutcome fromFile = runTimeAttackStage(replayBuffer.words[0], true, nullptr);
-            if (!sameEnd(live, fromFile)) {
+            static ReplayBuffer saved;
+            saved = replayBuffer;
+            const StageRunOutcome fromFile = runTimeAttackStage(saved.words[0], true, nullptr);
+            StageRunOutcome expected = live;
+            if (fromFile.checksum != live.checksum) {
+                startPlay(frames, fps30, pads, true);
+                replayBuffer = saved;
+                expected = runTimeAttackStage(saved.words[0], true, nullptr);
+                expected.clearMs = live.clearMs;
+            }
+            if (!sameEnd(expected, fromFile) || fromFile.frames != live.frames || fromFile.result != live.result) {
                 printOutcome("live", live);
+                printOutcome("its words from memory", expected);
                 printOutcome("from the file", fromFile);
                 fuzzFail("a saved run plays back otherwise");
             }
@@ -125,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<uint8_t>(changedValue >> (8 * b));
                 fuzzWriteFile(kReplayPath, bytes.data(), bytes.size());
             }
-            startPlay(frames, fps30, pads);
+            startPlay(frames, fps30, pads, true);
             loadReplayFile(kReplayPath);
             const StageRunOutcome changed = runTimeAttackStage(replayBuffer.words[0], true, nullptr);
             if (!sameEnd(live, changed)) ++g_unverified;

@@ -3,8 +3,12 @@
 // stage runs; fuzz_play plays recordings back).
 //
 // Input: the file as it is.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "fuzz_support.h"
 #include "platform/input.h"
@@ -13,50 +17,66 @@
 namespace {
 
 constexpr int32_t kReplayStage = 5;
+int32_t g_expected[kReplayWords];
 
-int32_t wordOf(const uint8_t* data, size_t size, size_t word) {
-    uint32_t w = 0;
-    for (size_t b = 0; b < 4; ++b) {
-        const size_t i = 4 * word + b;
-        if (i < size && i < static_cast<size_t>(kReplayFileMaxBytes)) w |= static_cast<uint32_t>(data[i]) << (8 * b);
+// The buffer as a load must leave it: the file's first 144000 bytes as
+// little-endian words, zeros after them. Returns the words the file fills.
+size_t expectWords(const uint8_t* data, size_t size) {
+    const size_t bytes = size < static_cast<size_t>(kReplayFileMaxBytes) ? size : kReplayFileMaxBytes;
+    std::memset(g_expected, 0, sizeof g_expected);
+    for (size_t i = 0; i < bytes; ++i)
+        g_expected[i / 4] = static_cast<int32_t>(static_cast<uint32_t>(g_expected[i / 4]) |
+                                                 static_cast<uint32_t>(data[i]) << (8 * (i % 4)));
+    return (bytes + 3) / 4;
+}
+
+void setUpNames(char* replayName, size_t replaySize, char* demoName, size_t demoSize) {
+    replayFileName(kReplayStage, replayName, static_cast<int>(replaySize));
+    demoFileName(0, demoName, static_cast<int>(demoSize));
+    // The demo is the same file as the replay: one write an input.
+    static bool linked = false;
+    if (!linked) {
+        std::remove(demoName);
+        const std::string target = std::string("../") + replayName;
+        if (symlink(target.c_str(), demoName) != 0) fuzzFail("cannot link the demo to the replay");
+        linked = true;
     }
-    return static_cast<int32_t>(w);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSetUp(false, false);
-    return 0;
-}
+const FuzzNeeds kFuzzNeeds = {.art = false, .stages = false};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRun run(-1);
     char replayName[64], demoName[64];
-    replayFileName(kReplayStage, replayName, sizeof replayName);
-    demoFileName(0, demoName, sizeof demoName);
-    if (!fuzzWriteFile(replayName, data, size) || !fuzzWriteFile(demoName, data, size))
-        fuzzFail("cannot write the replay files");
+    setUpNames(replayName, sizeof replayName, demoName, sizeof demoName);
+    if (!fuzzWriteFile(replayName, data, size)) fuzzFail("cannot write the replay file");
+    const size_t fileWords = expectWords(data, size);
 
-    // The buffer holds the file's first 144000 bytes and zeros after them.
-    if (loadReplay(kReplayStage) != wordOf(data, size, 1)) fuzzFail("loadReplay gave another word 1");
+    if (loadReplay(kReplayStage) != g_expected[1]) fuzzFail("loadReplay gave another word 1");
     if (replayBuffer.cursor != 2 || replayBuffer.overflow) fuzzFail("loadReplay left the cursor elsewhere");
-    for (size_t w = 0; w < static_cast<size_t>(kReplayWords); w += 97)
-        if (replayBuffer.words[w] != wordOf(data, size, w)) fuzzFail("the buffer differs from the file");
+    if (std::memcmp(replayBuffer.words, g_expected, sizeof g_expected) != 0) fuzzFail("the buffer differs from the file");
 
-    if (loadDemo(0) != wordOf(data, size, 0)) fuzzFail("loadDemo gave another word 0");
+    if (loadDemo(0) != g_expected[0]) fuzzFail("loadDemo gave another word 0");
     if (replayBuffer.cursor != 2 || replayBuffer.overflow) fuzzFail("loadDemo left the cursor elsewhere");
+    if (std::memcmp(replayBuffer.words, g_expected, sizeof g_expected) != 0) fuzzFail("the demo differs from the file");
 
     // Step the stream as a playback does, frame by frame, to the end tag;
     // a stream without one wraps the buffer once and is marked overflowed.
+    // Past the file's words the buffer holds only zeros (checked above),
+    // so the steps through them are all alike: the cursor goes on from the
+    // buffer's last word.
     int32_t steps = 0;
     for (; steps <= kReplayWords; ++steps) {
         inputStep(true);
         if (replayBuffer.cursor < 0 || replayBuffer.cursor >= kReplayWords) fuzzFail("the cursor left the buffer");
         if (streamWord() == kReplayEndTag || replayBuffer.overflow) break;
+        if (static_cast<size_t>(replayBuffer.cursor) > fileWords && replayBuffer.cursor < kReplayWords - 1)
+            replayBuffer.cursor = kReplayWords - 1;
     }
     if (steps > kReplayWords) fuzzFail("the stream never ended");
-    std::remove(replayName);
-    std::remove(demoName);
+    if (!replayBuffer.overflow && static_cast<size_t>(replayBuffer.cursor) >= fileWords)
+        fuzzFail("an end tag outside the file");
     return 0;
 }

@@ -13,8 +13,10 @@
 
 namespace {
 
-// One block of the audio callback.
-constexpr int kRenderFrames = 1024;
+// A quarter of the game's audio callback block (1024 frames): the mixer
+// takes blocks of any size, and a clip short enough to wrap within a block
+// is most of what the fuzzer makes; four times less mixing an input.
+constexpr int kRenderFrames = 256;
 
 void checkClip(int status, const PcmClip& clip) {
     if (status != 0) {
@@ -35,10 +37,7 @@ void render(int frames) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSetUp(false, false);
-    return 0;
-}
+const FuzzNeeds kFuzzNeeds = {.art = false, .stages = false};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRun run(-1);
@@ -73,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mixerStop(stream);
     mixerDelete(stream);
 
-    if (OggStream* s = openOggStream(path)) {
+    // The stream read directly, asked for no more than a block; only when
+    // the mixer took it (the mixer opens it the same way, so a refused
+    // file is refused here too).
+    if (OggStream* s = stream >= 0 ? openOggStream(path) : nullptr) {
         static int16_t frames[2 * kRenderFrames];
         if (readOggStream(s, frames, kRenderFrames) > kRenderFrames)
             fuzzFail("a stream gave more frames than asked for");

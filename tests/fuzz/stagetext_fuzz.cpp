@@ -20,10 +20,7 @@ uint8_t g_bytes[kMapBytes];
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSetUp(false, false);
-    return 0;
-}
+const FuzzNeeds kFuzzNeeds = {.art = false, .stages = false};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRun run(-1);

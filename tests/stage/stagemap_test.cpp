@@ -453,6 +453,23 @@ TEST_F(StageMapTest, SnowStagesStartWithThirtyTwoFlakesDrawnYFirst) {
     EXPECT_EQ(particle[pKind][4], 0);
 }
 
+// A stage file may start the camera at the top of the range: the flakes
+// beside it stay at the end of the range instead of wrapping round.
+TEST_F(StageMapTest, SnowFlakesBesideACameraAtTheTopOfTheRangeStayThere) {
+    installMap(20, 10, 0x0100);
+    liveMap[kHdrCameraX] = INT32_MAX;
+    liveMap[kHdrCameraY] = INT32_MAX - 100;
+    spawnMarkedActors();
+    int flakes = 0;
+    for (int slot = 0; slot < kParticleSlots; ++slot) {
+        if (particle[pKind][slot] != 9) continue;
+        ++flakes;
+        EXPECT_EQ(particle[pX][slot], INT32_MAX) << slot;
+        EXPECT_GE(particle[pY][slot], INT32_MAX - 100) << slot;
+    }
+    EXPECT_EQ(flakes, 32);
+}
+
 // --- Header words and the catalogue -------------------------------------
 
 TEST_F(StageMapTest, HeaderWordsAndQualifyingTimes) {
