@@ -12,6 +12,7 @@ namespace {
 // Tolerance around 60 Hz and its multiples: a 59.94 Hz mode counts as 60.
 constexpr double kRefreshToleranceHz = 1.0;
 constexpr int kMaxBlanksPerFrame = 4;
+constexpr double kMaxPlausibleRefreshHz = 600.0;
 // A present that waits for the blank leaves the frame at least a sixth of
 // its time for the game's own work from this refresh up.
 constexpr double kMinRefreshForVsyncClockHz = 72.0;
@@ -28,7 +29,9 @@ int64_t frameOffsetUs(int64_t frame) { return frame * 1000000 / kGameFramesPerSe
 PacePlan choosePacePlan(double refreshHz, double blankHz, bool vsyncMode) {
     const PacePlan clock{PaceKind::Clock, 1, false};
     if (!vsyncMode) return clock;
-    if (refreshHz <= 0) refreshHz = blankHz;  // nothing reported: trust what was measured
+    // Nothing reported: trust what was measured, if a display could
+    // refresh that fast (presents that do not wait run in the thousands).
+    if (refreshHz <= 0 && blankHz <= kMaxPlausibleRefreshHz) refreshHz = blankHz;
     bool waits = refreshHz > 0 && std::fabs(blankHz - refreshHz) <= refreshHz * kBlankRateTolerance;
     if (!waits) return clock;
     for (int n = 1; n <= kMaxBlanksPerFrame; ++n)

@@ -88,6 +88,7 @@ constexpr RefreshCase kRefreshCases[] = {
     {240, 240, true, PaceKind::Blanks, 4, true, 0, "240 Hz: four blanks a frame"},
     {60, 60, false, PaceKind::Clock, 1, false, 0, "driver ignoring vsync (Xvfb): clock"},
     {0, 60, true, PaceKind::Blanks, 1, true, 0, "no refresh reported: the measured one counts"},
+    {0, 60, false, PaceKind::Clock, 1, false, 0, "no refresh reported, driver ignoring vsync: clock"},
 };
 
 struct Mode {
