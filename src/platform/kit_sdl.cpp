@@ -293,7 +293,7 @@ void sdlEndFrame(const KitFrameEnd& frame, const uint32_t* pixels) {
     if (!g_sdl.renderer) return;
     // The game's meter has just read the counter; the log's window is timed
     // the same way, so it shows what the meter would.
-    int32_t endMs = sysMillis();
+    const int32_t endMs = g_sdl.frameLog ? sysMillis() : 0;
     double refresh = g_sdl.refreshHz > 0 ? g_sdl.refreshHz : g_sdl.blankHz;
     PacePlan plan = choosePacePlan(g_sdl.refreshHz, g_sdl.blankHz, g_sdl.vsync && !frame.timer);
     if (!g_sdl.pacerReady || !(plan == g_sdl.pacer.plan)) {

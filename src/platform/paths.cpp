@@ -71,17 +71,19 @@ bool isGameFolder(const std::string& dir) {
     return fs::is_directory(fs::path(dir) / "dat", ec) && fs::is_directory(fs::path(dir) / "se", ec);
 }
 
+std::string installedContentFolder(const std::string& exeDir) {
+    return (fs::path(exeDir) / ".." / "share" / "tovaline").lexically_normal().string();
+}
+
 int setUpGamePaths(const std::string& exeDir, const std::string& dataDir) {
     resetGamePaths();
-    const fs::path exe = fs::path(exeDir);
-    const fs::path shared = exe / ".." / "share" / "tovaline";
-    if (!exeDir.empty() && isGameFolder(exe.string())) {
+    if (!exeDir.empty() && isGameFolder(exeDir)) {
         layout = GameLayout::Portable;
-        contentDir = exe.string();
+        contentDir = exeDir;
         stateDir = contentDir;
-    } else if (!exeDir.empty() && isGameFolder(shared.string())) {
+    } else if (!exeDir.empty() && isGameFolder(installedContentFolder(exeDir))) {
         layout = GameLayout::Installed;
-        contentDir = shared.lexically_normal().string();
+        contentDir = installedContentFolder(exeDir);
         stateDir = "";
     }
     // Otherwise the game runs from its working folder, as a game folder.

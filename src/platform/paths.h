@@ -24,6 +24,9 @@ int setUpGamePaths(const std::string& exeDir, const std::string& dataDir);
 std::string programFolder();
 // A game folder holds dat/ and se/.
 bool isGameFolder(const std::string& dir);
+// Where an installed game's content sits beside the program folder
+// (PREFIX/bin -> PREFIX/share/tovaline).
+std::string installedContentFolder(const std::string& exeDir);
 // The layout and folders as given, for tests. Empty folders mean the
 // working folder.
 void setGamePaths(GameLayout layout, const std::string& contentDir, const std::string& stateDir);

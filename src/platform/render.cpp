@@ -422,6 +422,9 @@ uint32_t amountTable[kAmountTableSide * kAmountTableSide];
 bool amountTableFits(const RenderSource& src) { return src.w <= kAmountTableSide && src.h <= kAmountTableSide; }
 
 void fillAmountTable(const RenderSource& src, const Wide& w) {
+    const uint32_t f[3] = {static_cast<uint32_t>(_mm_extract_epi16(w.factor, 0)),
+                           static_cast<uint32_t>(_mm_extract_epi16(w.factor, 1)),
+                           static_cast<uint32_t>(_mm_extract_epi16(w.factor, 2))};
     for (int y = 0; y < src.h; ++y) {
         const uint32_t* s = src.pixels + static_cast<int64_t>(y) * src.stride;
         uint32_t* t = amountTable + (y << kAmountTableShift);
@@ -437,9 +440,6 @@ void fillAmountTable(const RenderSource& src, const Wide& w) {
         for (; x < src.w; ++x) {
             uint32_t p = s[x], amount = 0;
             if (p >> 24) {
-                const uint32_t f[3] = {static_cast<uint32_t>(_mm_extract_epi16(w.factor, 0)),
-                                       static_cast<uint32_t>(_mm_extract_epi16(w.factor, 1)),
-                                       static_cast<uint32_t>(_mm_extract_epi16(w.factor, 2))};
                 amount = 0xFF000000u;
                 for (int ch = 0; ch < 3; ++ch) amount |= mul8((p >> (8 * ch)) & 0xFFu, f[ch]) << (8 * ch);
             }

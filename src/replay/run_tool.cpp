@@ -32,13 +32,12 @@ std::string toolDefaultGameDir() {
     const std::string folder = programFolder();
     if (folder.empty()) return "game";
     if (isGameFolder(folder)) return folder;
-    // The folder itself, without the trailing separator.
-    const fs::path exeDir = fs::path(folder).parent_path();
-    std::error_code ec;
     // An installed tool finds the installed game's content.
-    const fs::path installed = exeDir / ".." / "share" / "tovaline";
-    if (fs::is_directory(installed / "dat", ec)) return installed.lexically_normal().string();
-    for (fs::path dir = exeDir; !dir.empty(); dir = dir.parent_path()) {
+    const std::string installed = installedContentFolder(folder);
+    if (isGameFolder(installed)) return installed;
+    // The folder itself, without the trailing separator.
+    std::error_code ec;
+    for (fs::path dir = fs::path(folder).parent_path(); !dir.empty(); dir = dir.parent_path()) {
         if (fs::is_directory(dir / "game", ec)) return (dir / "game").string();
         if (dir == dir.parent_path()) break;
     }
