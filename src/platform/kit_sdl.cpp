@@ -119,6 +119,37 @@ bool drawsWithSoftwareGl(SDL_Renderer* renderer) {
     return false;
 }
 
+// SDL's software renderer, put up through the window system's own
+// framebuffer (X shared memory) rather than through an OpenGL texture.
+SDL_Renderer* createSoftwareRenderer() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(g_sdl.window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The renderer that puts the frames up. OpenGL drawn by the processor (a
+// machine or virtual machine without a graphics card) costs far more time
+// and memory than SDL's software renderer for the same picture: where
+// there is plainly no card the OpenGL libraries are not even loaded, and
+// where OpenGL turns out to be drawn by the processor it is swapped out.
+// A renderer the player names (SDL_RENDER_DRIVER) is kept as it is.
+SDL_Renderer* createRenderer(bool vsync) {
+    const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool playerNamedOne = named && *named;
+    if (!playerNamedOne && !sysMayHaveGraphicsDevice())
+        if (SDL_Renderer* soft = createSoftwareRenderer()) return soft;
+    SDL_Renderer* renderer = SDL_CreateRenderer(g_sdl.window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+    if (!renderer) renderer = SDL_CreateRenderer(g_sdl.window, -1, vsyncFlag);
+    if (renderer && !playerNamedOne && drawsWithSoftwareGl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        if (SDL_Renderer* soft = createSoftwareRenderer()) return soft;
+        // A window system without a framebuffer of its own: OpenGL it is.
+        renderer = SDL_CreateRenderer(g_sdl.window, -1, vsyncFlag);
+    }
+    if (!renderer) renderer = createSoftwareRenderer();
+    return renderer;
+}
+
 // The largest whole multiple that fits, at least 1x, centred.
 SDL_Rect destinationRect() {
     int w = kScreenW, h = kScreenH;
@@ -209,18 +240,7 @@ int sdlInit(const KitSettings& s) {
                                     kScreenH, flags);
     if (!g_sdl.window) return failInit();
     SDL_SetWindowMinimumSize(g_sdl.window, kScreenW, kScreenH);
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, rflags);
-    if (!g_sdl.renderer) g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (g_sdl.renderer && drawsWithSoftwareGl(g_sdl.renderer)) {
-        // OpenGL drawn by the processor (a machine or virtual machine
-        // without a graphics driver): SDL's own software renderer puts the
-        // same picture up for a fraction of the work.
-        SDL_DestroyRenderer(g_sdl.renderer);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        g_sdl.renderer = nullptr;
-    }
-    if (!g_sdl.renderer) g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    g_sdl.renderer = createRenderer(s.vsync);
     if (!g_sdl.renderer) return failInit();
     g_sdl.texture = SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenW,
                                       kScreenH);

@@ -38,6 +38,12 @@ bool sysReplaceFile(const std::string& from, const std::string& to);
 // use: file and face index, or "" when the system has none.
 std::string sysFindJapaneseFace(int* index);
 
+// False when this machine plainly has no graphics device a driver could
+// draw with (no card the system exposes): OpenGL would then be drawn by
+// the processor, and a plain software picture is cheaper in time and
+// memory. True when one may exist or the system cannot tell.
+bool sysMayHaveGraphicsDevice();
+
 // Memory for big pixel buffers (image sheets) that are about to be filled
 // whole. Where the system can, the pages are taken in one go and every
 // whole 2 MB stretch is one large page, which spares the page faults of

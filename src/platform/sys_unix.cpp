@@ -31,6 +31,14 @@ void sysSleepUs(int64_t us) {
 
 int64_t sysSleepSlackUs() { return 0; }
 
+// Every Linux graphics driver that draws on a card reaches it through a
+// device node: /dev/dri/ (Mesa's drivers, and NVIDIA's with modesetting)
+// or /dev/nvidiactl (NVIDIA's own). Without one, OpenGL is llvmpipe.
+bool sysMayHaveGraphicsDevice() {
+    struct stat node{};
+    return stat("/dev/dri", &node) == 0 || stat("/dev/nvidiactl", &node) == 0;
+}
+
 bool sysRelaunch(const std::vector<std::string>& arguments) {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);

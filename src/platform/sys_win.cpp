@@ -129,6 +129,10 @@ void sysSleepUs(int64_t us) {
 
 int64_t sysSleepSlackUs() { return preciseTimer() ? 1000 : 2000; }
 
+// Windows always has a display driver; what it draws with shows only once
+// a renderer is made.
+bool sysMayHaveGraphicsDevice() { return true; }
+
 bool sysRelaunch(const std::vector<std::string>& arguments) {
     std::wstring path = programPath();
     if (path.empty()) return false;

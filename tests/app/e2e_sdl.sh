@@ -5,6 +5,9 @@
 #      JUMP together choose QUIT GAME on the title) and ends with status 0;
 #   2. the game comes up, takes a key, is closed through its window (the
 #      WM_DELETE_WINDOW message a window manager sends) and ends with 0.
+#   On a machine without a graphics card the OpenGL libraries (llvmpipe,
+#   tens of megabytes) must never be loaded: SDL's software renderer
+#   puts the picture up.
 # Each time the configuration file must be left whole: 640 bytes, scrambled
 # anew, the settings as they were.
 # Usage: e2e_sdl.sh TOVALINE E2E_HELPER GAME_DIR. Exit 77 = skipped.
@@ -15,6 +18,10 @@ e2e_under_xvfb
 # Key presses before the title takes input (loading, logo sweep, fade-in)
 # are ignored, so the chord is repeated until the game ends.
 start_game "keys" 48=1 50=1 51=0
+if [ ! -e /dev/dri ] && [ ! -e /dev/nvidiactl ]; then
+  ! grep -qE 'libGL|_dri\.so|libLLVM' "/proc/$pid/maps" ||
+    fail "keys: OpenGL was loaded on a machine without a graphics card"
+fi
 pressed=0
 for _ in $(seq 1 60); do
   kill -0 "$pid" 2>/dev/null || break
