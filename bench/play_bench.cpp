@@ -6,7 +6,8 @@
 // same for the processor time of each frame, which other programs on a
 // shared machine do not inflate. A frame is timed from one end of frame to
 // the next, whichever screen ends it: an interlude played inside one stage
-// frame counts as the frames it shows.
+// frame counts as the frames it shows. A run's first frame includes
+// loading its stage.
 //
 //   play_bench [repeats] [name-prefix]   default 1 playback of every run;
 //                                        e.g. `play_bench 5 stage4` plays
