@@ -4,7 +4,10 @@
 // the median, 99th percentile and worst time of one frame (logic, drawing
 // and the end of the frame), and the run with the worst frame; then the
 // same for the processor time of each frame, which other programs on a
-// shared machine do not inflate.
+// shared machine do not inflate. A frame is timed from one end of frame to
+// the next, whichever screen ends it: an interlude played inside one stage
+// frame counts as the frames it shows. A run's first frame includes
+// loading its stage.
 //
 //   play_bench [repeats] [name-prefix]   default 1 playback of every run;
 //                                        e.g. `play_bench 5 stage4` plays
@@ -22,7 +25,6 @@
 #include <vector>
 
 #include "app/config.h"
-#include "flow/runstage.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/kit.h"
@@ -88,7 +90,18 @@ struct Tally {
     int failed = 0;
     double worstMs = 0.0;
     std::string worstRun;
+    double worstCpuMs = 0.0;
+    std::string worstCpuRun;
 };
+
+void noteWorst(const std::vector<double>& frames, const std::string& run, double* worst, std::string* worstRun) {
+    for (double ms : frames) {
+        if (ms > *worst) {
+            *worst = ms;
+            *worstRun = run;
+        }
+    }
+}
 
 }  // namespace
 
@@ -112,11 +125,13 @@ int main(int argc, char** argv) {
                 art ? "drawing with the build's art" : "no art found (drawing empty images)");
 
     Tally tally[4];
+    // Runs whose own processor-time p99 or worst frame is over 1 ms / 3 ms.
+    std::vector<std::string> slowRuns;
     std::vector<double>* frameMs = nullptr;
     std::vector<double>* frameCpuMs = nullptr;
     Clock::time_point last;
     double lastCpu = 0;
-    setStageFrameHook([&] {
+    headlessSetFrameEndHook([&] {
         const Clock::time_point now = Clock::now();
         const double cpu = threadCpuMs();
         frameMs->push_back(std::chrono::duration<double, std::milli>(now - last).count());
@@ -144,7 +159,6 @@ int main(int argc, char** argv) {
             lastCpu = threadCpuMs();
             const StageRunOutcome r = runTimeAttackStage(replayBuffer.words[0], true, stage.c_str());
             t.seconds += std::chrono::duration<double>(Clock::now() - start).count();
-            t.frames += r.frames;
             cleared = cleared && r.result == 3 && r.clearMs == stored;
         }
         ++t.runs;
@@ -152,16 +166,23 @@ int main(int argc, char** argv) {
             ++t.failed;
             std::printf("  %s did not clear in its stored time\n", run.name.c_str());
         }
-        for (double ms : mine) {
-            if (ms > t.worstMs) {
-                t.worstMs = ms;
-                t.worstRun = run.name;
-            }
-        }
+        t.frames += static_cast<int64_t>(mine.size());
+        noteWorst(mine, run.name, &t.worstMs, &t.worstRun);
+        noteWorst(mineCpu, run.name, &t.worstCpuMs, &t.worstCpuRun);
         t.frameMs.insert(t.frameMs.end(), mine.begin(), mine.end());
         t.frameCpuMs.insert(t.frameCpuMs.end(), mineCpu.begin(), mineCpu.end());
+        const size_t worstAt = static_cast<size_t>(std::max_element(mineCpu.begin(), mineCpu.end()) - mineCpu.begin());
+        std::sort(mineCpu.begin(), mineCpu.end());
+        const double p99 = percentile(mineCpu, 0.99), worst = percentile(mineCpu, 1.0);
+        if (p99 > 1.0 || worst > 3.0) {
+            char line[200];
+            std::snprintf(line, sizeof line, "  %-26s processor time p99 %.3f ms  worst %.3f ms (frame %zu of %zu)",
+                          run.name.c_str(), p99, worst, worstAt % (mineCpu.size() / repeats) + 1,
+                          mineCpu.size() / repeats);
+            slowRuns.push_back(line);
+        }
     }
-    setStageFrameHook(nullptr);
+    headlessSetFrameEndHook(nullptr);
 
     for (int g = 0; g < 4; ++g) {
         Tally& t = tally[g];
@@ -176,9 +197,12 @@ int main(int argc, char** argv) {
         Tally& t = tally[g];
         if (t.runs == 0) continue;
         std::sort(t.frameCpuMs.begin(), t.frameCpuMs.end());
-        std::printf("%-22s processor time of a frame: median %.3f ms  p99 %.3f ms  worst %.3f ms\n", kGroupNames[g],
-                    percentile(t.frameCpuMs, 0.5), percentile(t.frameCpuMs, 0.99), percentile(t.frameCpuMs, 1.0));
+        std::printf("%-22s processor time of a frame: median %.3f ms  p99 %.3f ms  worst %.3f ms (%s)\n",
+                    kGroupNames[g], percentile(t.frameCpuMs, 0.5), percentile(t.frameCpuMs, 0.99),
+                    percentile(t.frameCpuMs, 1.0), t.worstCpuRun.c_str());
     }
+    std::printf("runs over p99 1 ms or worst 3 ms of processor time: %zu\n", slowRuns.size());
+    for (const std::string& line : slowRuns) std::printf("%s\n", line.c_str());
     kitShutdown();
     return 0;
 }

@@ -2,12 +2,17 @@
 // own software renderer (SDL_RenderCopyEx onto a surface) with the same
 // blend modes and colour modulation: a full-screen backdrop, 130 map tiles
 // of 64x64, 2000 additive sparks of 16x16 turned and scaled, and 60
-// alpha-blended 64x64 sprites. Prints milliseconds per frame.
+// alpha-blended 64x64 sprites. Prints milliseconds per frame. Then, for
+// ours alone, the final stage's backdrop as the game draws it every frame:
+// a 1024x480 star field mixed in tinted, three 384x384 turning rings that
+// are mostly clear at a sixteenth of strength, and a floor of 41 additive
+// 32x32 sparks four times their size.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -66,6 +71,27 @@ std::vector<uint32_t> sparkPixels() {
             int d2 = dx * dx + dy * dy;
             p[y * 16 + x] = d2 > 225 ? 0u : (0xFF000000u | (255u << 16) | ((255 - d2 / 2) << 8) | 64u);
         }
+    return p;
+}
+
+// A ring picture like the final stage's turning sigils: thin circles and
+// spokes on a clear ground.
+std::vector<uint32_t> ringPixels() {
+    std::vector<uint32_t> p(384 * 384, 0u);
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 384; ++x) {
+            const int dx = x - 192, dy = y - 192, r2 = dx * dx + dy * dy;
+            const bool ring = (r2 > 180 * 180 && r2 < 186 * 186) || (r2 > 112 * 112 && r2 < 116 * 116) ||
+                              (r2 > 54 * 54 && r2 < 57 * 57);
+            const bool spoke = r2 < 110 * 110 && r2 > 57 * 57 && (std::abs(dx) < 2 || std::abs(dy) < 2);
+            if (ring || spoke) p[y * 384 + x] = 0xFFE0C0FFu;
+        }
+    return p;
+}
+
+std::vector<uint32_t> starPixels() {
+    std::vector<uint32_t> p(1024 * 480);
+    for (uint32_t& px : p) px = 0xFF000000u | (nextRandom(64) << 16) | (nextRandom(48) << 8) | (32 + nextRandom(64));
     return p;
 }
 
@@ -201,6 +227,41 @@ int main() {
     });
     drawOurs(frame);
     writeFramebufferPng("render_bench_ours.png", kitFramebuffer());
+
+    std::vector<uint32_t> stars = starPixels(), ring = ringPixels(), bigSpark(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) bigSpark[y * 32 + x] = spark[(y / 2) * 16 + x / 2];
+    setImageEntry(8, createImage(1024, 480, stars.data()));
+    setImageEntry(9, createImage(384, 384, ring.data()));
+    setImageEntry(10, createImage(32, 32, bigSpark.data()));
+    int turn = 0;
+    auto starField = [] {
+        setBlend(1, 100);
+        setBright(200, 130, 220);
+        drawImage(-76, 0, 8);
+        resetBright();
+    };
+    auto rings = [&turn] {
+        setBlend(1, 16);
+        ++turn;
+        for (int k = 0; k < 3; ++k) drawImageRotated(20 + 640 * k, 200, 1.8f, (k % 2 ? -turn : turn) * 0.0245f, 9);
+    };
+    auto floorSparks = [] {
+        setBlend(2, 127);
+        for (int x = 0; x < 656; x += 16)
+            drawImageRotated(x + static_cast<int>(nextRandom(8)), 448 + static_cast<int>(nextRandom(48)), 4.0f,
+                             static_cast<float>(nextRandom(1024)) * 3.1415927f / 512.0f, 10);
+    };
+    timeFrames("ours (final stage backdrop)", [&] {
+        starField();
+        rings();
+        floorSparks();
+        setBlend(0, 255);
+    });
+    timeFrames("  star field, tinted mix", starField);
+    timeFrames("  3 mostly clear rings", rings);
+    timeFrames("  41 floor sparks", floorSparks);
+    setBlend(0, 255);
 
     // SDL2's software renderer on a surface of the same size and layout.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

@@ -270,24 +270,34 @@ int render(const Options& o) {
     std::error_code ec;
     fs::create_directories(o.out, ec);
     bool failed = false;
+    int32_t written = 0;
     const std::string dir = o.out;
     const int32_t first = o.firstFrame;
     const int32_t last = o.lastFrame;
-    auto hook = [&failed, dir, first, last] {
+    // The window closes after the last stage frame wanted. Not by counting
+    // frames from the start: an interlude inside the stage plays frames of
+    // its own that are no stage frames.
+    auto hook = [&failed, &written, dir, first, last] {
         const int32_t k = stageLoop.frame;
+        if (k >= last) headlessCloseAtPump(headlessPumpCount());
         if (k < first || k > last) return;
         char name[32];
         std::snprintf(name, sizeof(name), "frame%05d.png", k);
-        if (!writeFramebufferPng((fs::path(dir) / name).string(), kitFramebuffer())) failed = true;
+        if (writeFramebufferPng((fs::path(dir) / name).string(), kitFramebuffer())) ++written;
+        else failed = true;
     };
-    Options limited = o;
-    if (limited.maxFrames < 0 || limited.maxFrames > last) limited.maxFrames = last;
     StageRunOutcome r;
     int32_t stored = 0;
-    int status = playback(limited, hook, true, &r, &stored);
+    int status = playback(o, hook, true, &r, &stored);
     if (status != 0) return status;
     if (failed) {
         std::fprintf(stderr, "tovaline-replay: cannot write the pictures into %s\n", dir.c_str());
+        return 1;
+    }
+    if (written != last - first + 1) {
+        std::fprintf(stderr, "tovaline-replay: the run ended after %d frames; %d of frames %d-%d written\n",
+                     static_cast<int>(r.frames), static_cast<int>(written), static_cast<int>(first),
+                     static_cast<int>(last));
         return 1;
     }
     return 0;

@@ -118,5 +118,8 @@ int headlessInitCount();
 int headlessShutdownCount();
 // Called on every present with the back buffer (frame dumps, hashes).
 void headlessSetPresentHook(std::function<void(const uint32_t* pixels)> hook);
+// Called at the end of every game frame (kitEndFrame), shown or skipped, in
+// whichever screen it is: benchmarks time the frames between two calls.
+void headlessSetFrameEndHook(std::function<void()> hook);
 bool writeFramebufferPng(const std::string& path, const uint32_t* pixels);
 uint64_t framebufferHash(const uint32_t* pixels);

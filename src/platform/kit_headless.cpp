@@ -27,6 +27,7 @@ struct HeadlessState {
     std::function<uint32_t(int64_t)> padSources[4];
     std::function<HeadlessMouse(int64_t)> mouseSource;
     std::function<void(const uint32_t*)> presentHook;
+    std::function<void()> frameEndHook;
 };
 
 HeadlessState g_state;
@@ -77,6 +78,7 @@ void hlEndFrame(const KitFrameEnd& frame, const uint32_t* pixels) {
     } else {
         hlWaitVBlank(frame.skipBlanks);
     }
+    if (g_state.frameEndHook) g_state.frameEndHook();
 }
 
 int hlProcessMessages() {
@@ -157,3 +159,4 @@ int64_t headlessPumpCount() { return g_state.pumps; }
 int64_t headlessPresentCount() { return g_state.presents; }
 int headlessRelaunchCount() { return g_state.relaunches; }
 void headlessSetPresentHook(std::function<void(const uint32_t*)> hook) { g_state.presentHook = std::move(hook); }
+void headlessSetFrameEndHook(std::function<void()> hook) { g_state.frameEndHook = std::move(hook); }

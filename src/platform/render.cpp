@@ -213,7 +213,9 @@ struct Wide {
     __m128i k16;     // blend parameter in every 16-bit lane
     __m128i bright;  // b, g, r, 0 per pixel in 16-bit lanes
     __m128i factor;  // mul8(bright, k) per channel: the additive weight of an opaque pixel
+    __m128i keep;    // 255 - k in every 16-bit lane: the screen's share under an opaque pixel
     __m128i c255, c127, c1, zero, alphaBits, colourBits;
+    bool tinted;     // brightness is not (255, 255, 255)
 };
 
 Wide wideOf(const Blend& b) {
@@ -224,6 +226,8 @@ Wide wideOf(const Blend& b) {
     w.factor = _mm_set_epi16(0, static_cast<short>(mul8(b.br, b.k)), static_cast<short>(mul8(b.bg, b.k)),
                              static_cast<short>(mul8(b.bb, b.k)), 0, static_cast<short>(mul8(b.br, b.k)),
                              static_cast<short>(mul8(b.bg, b.k)), static_cast<short>(mul8(b.bb, b.k)));
+    w.keep = _mm_set1_epi16(static_cast<short>(255u - b.k));
+    w.tinted = b.bright;
     w.c255 = _mm_set1_epi16(255);
     w.c127 = _mm_set1_epi16(127);
     w.c1 = _mm_set1_epi16(1);
@@ -268,6 +272,12 @@ inline __m128i mixLanes(__m128i c, __m128i d, __m128i a, const Wide& w) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, w.c1), _mm_srli_epi16(x, 8)), 8);
 }
 
+// mixLanes with a = k in every lane.
+inline __m128i mixKept(__m128i c, __m128i d, const Wide& w) {
+    __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c, w.k16), _mm_mullo_epi16(d, w.keep)), w.c127);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, w.c1), _mm_srli_epi16(x, 8)), 8);
+}
+
 // Four source pixels s onto four screen pixels d.
 template <Kind K, bool Partial>
 inline __m128i blendWide(__m128i d, __m128i s, const Wide& w) {
@@ -280,6 +290,25 @@ inline __m128i blendWide(__m128i d, __m128i s, const Wide& w) {
         __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(s, w.alphaBits), w.zero);
         __m128i c = _mm_packus_epi16(mul8x(sLo, w.bright, w), mul8x(sHi, w.bright, w));
         return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, c));
+    }
+    if (K == kMix && !Partial) {
+        // Colour-keyed art: every opaque pixel weighs k, so the mix is the
+        // same sum for all four and the clear ones keep the screen. Without
+        // a tint mul8(c, 255) = c; the alpha byte is cleared as the tinted
+        // product clears it.
+        __m128i cLo = sLo, cHi = sHi;
+        if (w.tinted) {
+            cLo = mul8x(sLo, w.bright, w);
+            cHi = mul8x(sHi, w.bright, w);
+        } else {
+            const __m128i c = _mm_and_si128(s, w.colourBits);
+            cLo = _mm_unpacklo_epi8(c, w.zero);
+            cHi = _mm_unpackhi_epi8(c, w.zero);
+        }
+        __m128i dLo = _mm_unpacklo_epi8(d, w.zero), dHi = _mm_unpackhi_epi8(d, w.zero);
+        __m128i mixed = _mm_packus_epi16(mixKept(cLo, dLo, w), mixKept(cHi, dHi, w));
+        __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(s, w.alphaBits), w.zero);
+        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, mixed));
     }
     if (K == kMix) {
         __m128i aLo, aHi;
@@ -339,10 +368,11 @@ void turnedWide(const Turn& t, const Blend& b, const Wide& w) {
             uint32_t s3 = p[((v + 3 * dv) >> 16) * stride + ((u + 3 * du) >> 16)];
             u += 4 * du;
             v += 4 * dv;
+            // All four transparent: tested before the pixels are packed,
+            // since large turned pictures (magic circles) are mostly clear.
+            if (K != kSelect && ((s0 | s1 | s2 | s3) >> 24) == 0) continue;
             __m128i s = _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
                                       static_cast<int>(s0));
-            if (K != kSelect && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, w.alphaBits), w.zero)) == 0xFFFF)
-                continue;  // all four transparent
             __m128i* dst = reinterpret_cast<__m128i*>(d + i);
             _mm_storeu_si128(dst, blendWide<K, Partial>(_mm_loadu_si128(dst), s, w));
         }

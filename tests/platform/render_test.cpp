@@ -26,6 +26,7 @@ constexpr int kPattern16 = 1;   // 16x16
 constexpr int kPattern20 = 2;   // 20x12
 constexpr int kSoftAlpha = 3;   // 4x1: alpha 0, 64, 128, 255 of white
 constexpr int kSoftRamp = 4;    // 23x9: every alpha from 0 to 255 over the pattern
+constexpr int kKeyed37 = 5;     // 37x13: the pattern with scattered clear pixels
 constexpr float kPi = 3.1415927f;
 
 class RenderTest : public ::testing::Test {
@@ -44,6 +45,12 @@ protected:
         for (int i = 0; i < 23 * 9; ++i)
             ramp[i] = (static_cast<uint32_t>(i * 11 % 256) << 24) | rtest::patternAt(i % 23, i / 23);
         setImageEntry(kSoftRamp, createImage(23, 9, ramp.data()));
+        std::vector<uint32_t> keyed(37 * 13);
+        for (int i = 0; i < 37 * 13; ++i) {
+            const int x = i % 37, y = i / 37;
+            keyed[i] = (x * 7 + y * 3) % 5 == 0 ? 0u : 0xFF000000u | rtest::patternAt(x % 20, y % 12);
+        }
+        setImageEntry(kKeyed37, createImage(37, 13, keyed.data()));
     }
     void TearDown() override {
         resetImageCatalogue();
@@ -549,6 +556,33 @@ TEST_F(RenderTest, FramesMatchTheirPinnedHashes) {
                                   k % 3 ? kPattern20 : kPattern16);
              });
          }, 0xbda290d14b1a34a5ull},
+        {"colour-keyed pictures at part strength, plain and tinted, straight, mirrored and turned, over every edge", [] {
+             grid(52, [](int x, int y, int k) {
+                 setBlend(1, 5 + (k * 29) % 250);
+                 if (k % 3 == 0) resetBright();
+                 else setBright(255 - (k * 11) % 256, 40 + (k * 7) % 216, 90 + k % 166);
+                 if (k % 4 < 2) {
+                     drawImage(x - 18, y - 6, (k % 2 ? kKeyed37 : kPattern20) | (k % 4 == 1 ? kMirror : 0));
+                 } else {
+                     drawImageRotated(x, y, (k % 8 == 2 ? -1.0f : 1.0f) * (0.4f + (k % 9) * 0.45f), k * 0.37f,
+                                      k % 3 ? kKeyed37 : kPattern16);
+                 }
+             });
+             for (int i = 0; i < 16; ++i) {
+                 setBlend(1, 17 + i * 15);
+                 if (i % 2) resetBright();
+                 else setBright(200, 255 - i * 9, 60 + i * 11);
+                 const int along = 15 + i * 38;
+                 drawImage(-3 - i * 2, along % 470, kKeyed37 | (i % 3 ? 0 : kMirror));
+                 drawImage(620 + i, (along * 3) % 470, kKeyed37);
+                 drawImage(along, -2 - i / 2, kKeyed37 | kMirror);
+                 drawImage((along * 7) % 620, 475 - i / 3, kKeyed37);
+                 drawImageRotated(i, (along * 5) % 480, 1.3f + i * 0.1f, i * 0.41f, kKeyed37);
+                 drawImageRotated(639 - i, along, 2.1f, -i * 0.29f, kKeyed37);
+                 drawImageRotated(along, 3, 0.9f + i * 0.05f, i * 0.7f, kKeyed37);
+                 drawImageRotated((along * 3) % 640, 478, -1.7f, i * 0.13f, kKeyed37);
+             }
+         }, 0xd078b28e2f9487e5ull},
         {"boxes of one colour in every mode, tinted, odd widths", [] {
              for (int k = 0; k < 48; ++k) {
                  setBlend(k % 4, 30 + k * 5);

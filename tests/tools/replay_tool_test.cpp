@@ -127,6 +127,25 @@ TEST_F(ReplayToolTest, RenderWritesTheChosenFramesAsPictures) {
     EXPECT_FALSE(fs::exists(dir + "/frame00043.png"));
 }
 
+// Frames are stage frames: the final stage's interlude (past stage frame
+// 1400) plays frames of its own, and the frames after it are still written.
+// A range the run never reaches is a failure, not an empty success.
+TEST_F(ReplayToolTest, RenderCountsStageFramesAcrossAnInterludeAndFailsPastTheEnd) {
+    const std::string dir = runner_.file("late");
+    Result r = run("render " + kRuns + "stage57.rpy --frames 1450-1451 --out " + dir + " --stage-file " + kStages +
+                   "stage57.txt");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(fs::exists(dir + "/frame01450.png"));
+    EXPECT_TRUE(fs::exists(dir + "/frame01451.png"));
+    EXPECT_FALSE(fs::exists(dir + "/frame01452.png"));
+
+    const std::string past = runner_.file("past");
+    r = run("render " + kRuns + "test_flames.rpy --frames 30000-30001 --out " + past + " --stage-file " + kStages +
+            "test_run_flames.txt");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_FALSE(fs::exists(past + "/frame30000.png"));
+}
+
 // A tool that sits in a game folder (dat/ and se/ beside it, as in the
 // Windows zip) plays that folder's game without --game-dir, whatever the
 // working folder.
