@@ -1,8 +1,10 @@
 #include "fuzz_support.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -219,11 +221,22 @@ void fuzzSetPadWords(std::vector<uint32_t> words) {
     });
 }
 
+// Straight system calls: a stdio stream would take (and the sanitizer fill)
+// a fresh buffer for every input.
 bool fuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && ok;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (ok && size > 0) {
+        const ssize_t wrote = write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        ok = wrote > 0;
+        if (ok) {
+            data += wrote;
+            size -= static_cast<size_t>(wrote);
+        }
+    }
+    return close(fd) == 0 && ok;
 }
 
 std::vector<uint8_t> fuzzReadFile(const std::string& path) {
