@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "actors/pool.h"
@@ -36,6 +35,10 @@ std::string g_startFolder;
 bool g_hasArt = false;
 int32_t g_hiddenTable[kImageCount];
 bool g_artHidden = false;
+// The pad words of the current run. One list kept for the whole process, so
+// that a run allocates no more than it frees: libFuzzer plays an input that
+// does a second time, to look for leaks.
+std::vector<uint32_t> g_padWords;
 
 void removeFolder() {
     std::error_code ignored;
@@ -213,11 +216,11 @@ void fuzzHideArt() {
 
 void fuzzCloseAfter(int64_t frames) { headlessCloseAtPump(headlessPumpCount() + frames); }
 
-void fuzzSetPadWords(std::vector<uint32_t> words) {
-    auto shared = std::make_shared<std::vector<uint32_t>>(std::move(words));
-    headlessSetPadSource([shared](int64_t pump) -> uint32_t {
-        if (shared->empty() || pump < 0) return 0;
-        return (*shared)[static_cast<size_t>(pump) % shared->size()];
+void fuzzSetPadWords(const std::vector<uint32_t>& words) {
+    g_padWords.assign(words.begin(), words.end());
+    headlessSetPadSource([](int64_t pump) -> uint32_t {
+        if (g_padWords.empty() || pump < 0) return 0;
+        return g_padWords[static_cast<size_t>(pump) % g_padWords.size()];
     });
 }
 

@@ -57,7 +57,7 @@ void fuzzCloseAfter(int64_t frames);
 
 // Raw pad words for device 0, one per frame, taken in turn from the list
 // (repeated from its start when the frames outrun it; all zero when empty).
-void fuzzSetPadWords(std::vector<uint32_t> words);
+void fuzzSetPadWords(const std::vector<uint32_t>& words);
 
 bool fuzzWriteFile(const std::string& path, const uint8_t* data, size_t size);
 std::vector<uint8_t> fuzzReadFile(const std::string& path);
