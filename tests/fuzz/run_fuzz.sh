@@ -24,7 +24,10 @@
 #                           are played too (e.g. "open", the known open faults)
 #   FUZZ_SEED               the fuzzer's random seed (default 1, so that a run
 #                           tries the same inputs in the same order every time
-#                           and a failure shows again; 0 picks a new seed)
+#                           and a failure shows again; 0 picks a new seed).
+#                           The stage target weighs its inputs by their time
+#                           (see target_flags), so after its corpus its order
+#                           follows the machine's speed too.
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
