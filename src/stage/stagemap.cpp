@@ -183,8 +183,10 @@ bool isLockedDoorGraphic(int32_t graphic) {
 bool isSolidAt(int32_t x, int32_t y) {
     const int64_t index = mapCellIndex(liveMap, cellOf(x), cellOf(y));
     if (index < 0) return true;
-    if (actorPlatformAt(x, y)) return true;
-    return (static_cast<uint32_t>(liveMap[index]) & kTileWall) != 0;
+    // The wall bit first: it answers most asks of the collision loops, which
+    // then skip the scan of every actor slot for a platform.
+    if (static_cast<uint32_t>(liveMap[index]) & kTileWall) return true;
+    return actorPlatformAt(x, y);
 }
 
 uint32_t cellAt(int32_t x, int32_t y) {

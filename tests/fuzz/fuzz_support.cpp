@@ -1,13 +1,14 @@
 #include "fuzz_support.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "actors/pool.h"
@@ -34,6 +35,10 @@ std::string g_startFolder;
 bool g_hasArt = false;
 int32_t g_hiddenTable[kImageCount];
 bool g_artHidden = false;
+// The pad words of the current run. One list kept for the whole process, so
+// that a run allocates no more than it frees: libFuzzer plays an input that
+// does a second time, to look for leaks.
+std::vector<uint32_t> g_padWords;
 
 void removeFolder() {
     std::error_code ignored;
@@ -211,19 +216,30 @@ void fuzzHideArt() {
 
 void fuzzCloseAfter(int64_t frames) { headlessCloseAtPump(headlessPumpCount() + frames); }
 
-void fuzzSetPadWords(std::vector<uint32_t> words) {
-    auto shared = std::make_shared<std::vector<uint32_t>>(std::move(words));
-    headlessSetPadSource([shared](int64_t pump) -> uint32_t {
-        if (shared->empty() || pump < 0) return 0;
-        return (*shared)[static_cast<size_t>(pump) % shared->size()];
+void fuzzSetPadWords(const std::vector<uint32_t>& words) {
+    g_padWords.assign(words.begin(), words.end());
+    headlessSetPadSource([](int64_t pump) -> uint32_t {
+        if (g_padWords.empty() || pump < 0) return 0;
+        return g_padWords[static_cast<size_t>(pump) % g_padWords.size()];
     });
 }
 
+// Straight system calls: a stdio stream would take (and the sanitizer fill)
+// a fresh buffer for every input.
 bool fuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && ok;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (ok && size > 0) {
+        const ssize_t wrote = write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        ok = wrote > 0;
+        if (ok) {
+            data += wrote;
+            size -= static_cast<size_t>(wrote);
+        }
+    }
+    return close(fd) == 0 && ok;
 }
 
 std::vector<uint8_t> fuzzReadFile(const std::string& path) {

@@ -57,7 +57,7 @@ void fuzzCloseAfter(int64_t frames);
 
 // Raw pad words for device 0, one per frame, taken in turn from the list
 // (repeated from its start when the frames outrun it; all zero when empty).
-void fuzzSetPadWords(std::vector<uint32_t> words);
+void fuzzSetPadWords(const std::vector<uint32_t>& words);
 
 bool fuzzWriteFile(const std::string& path, const uint8_t* data, size_t size);
 std::vector<uint8_t> fuzzReadFile(const std::string& path);
@@ -86,9 +86,11 @@ public:
         pos_ += *got;
         return start;
     }
-    // What is left, as 16-bit little-endian words.
-    std::vector<uint32_t> restAsWords() {
-        std::vector<uint32_t> words((size_ - pos_) / 2);
+    // What is left, as 16-bit little-endian words; at most the given number
+    // of them (a run that reads fewer pads needs no more).
+    std::vector<uint32_t> restAsWords(size_t most = SIZE_MAX) {
+        const size_t count = (size_ - pos_) / 2;
+        std::vector<uint32_t> words(count < most ? count : most);
         for (uint32_t& w : words) {
             w = static_cast<uint32_t>(data_[pos_] | data_[pos_ + 1] << 8);
             pos_ += 2;

@@ -1,6 +1,6 @@
 // A stage played live for up to 600 frames with fuzzed pad input (pixel
-// writes skipped; the playbacks draw without pictures) and recorded: the
-// recording plays back to the same frame,
+// writes skipped, and drawn without pictures unless byte 1 bit 2 asks for
+// them) and recorded: the recording plays back to the same frame,
 // result and state checksum; saved as a replay file and loaded, it holds
 // the same input, and a run that ended by itself plays back from the file
 // to the same end. With byte 1 bit 1 set, one word of the saved replay is
@@ -8,7 +8,8 @@
 // does not verify, which is counted), but it plays without a fault.
 //
 // Input: byte 0 picks the stage number (mod 60); byte 1 bit 0 the FRAME
-// RATE (30FPS), bit 1 the changed replay; bytes 2-3 the frames (30-600);
+// RATE (30FPS), bit 1 the changed replay, bit 2 the pictures in the live
+// run; bytes 2-3 the frames (30-600);
 // bytes 4-5 the word to change and 6-9 its new value; bytes 10-11 the
 // length of a stage file that stands in for the stage's own (0: the test
 // stage the fuzz folder holds for it), the file, then one 16-bit raw pad
@@ -32,13 +33,15 @@ constexpr int64_t kMaxFrames = 600;
 constexpr const char* kReplayPath = "replay/fuzz.rpy";
 int64_t g_unverified = 0;
 
-// The live run draws with the pictures; the playbacks draw without them
-// (drawing never changes the play, which they also show: they end on the
-// same checksum) and so several times quicker.
-void startPlay(int64_t frames, bool fps30, const std::vector<uint32_t>& pads, bool playback) {
+// Runs draw without the pictures, a quarter quicker (a draw call without
+// its picture stops before the pixel loops, as they all do here). A live
+// run may draw with them: drawing never changes the play, which the
+// playbacks, always without pictures, then show by ending on the same
+// checksum.
+void startPlay(int64_t frames, bool fps30, const std::vector<uint32_t>& pads, bool pictures) {
     fuzzResetGame(frames);
     fuzzSkipPixels();
-    if (playback) fuzzHideArt();
+    if (!pictures) fuzzHideArt();
     setConfigWord(kCfgFrameRate, fps30 ? 1 : 0);
     fuzzSetPadWords(pads);
 }
@@ -79,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> ownStage = fuzzReadFile(name);
     if (fileSize > 0 && !fuzzWriteFile(name, file, fileSize)) fuzzFail("cannot write the stage file");
 
-    startPlay(frames, fps30, pads, false);
+    startPlay(frames, fps30, pads, (flags & 4) != 0);
     const StageRunOutcome live = runTimeAttackStage(stage, false, nullptr);
     if (live.started) {
         if (live.frames > frames + 1) fuzzFail("the run outlived the closed window");
@@ -88,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         // The recording as it stands in memory plays back to the same end.
         // The same pads are offered again: a playback must not read them.
-        startPlay(frames, fps30, pads, true);
+        startPlay(frames, fps30, pads, false);
         replayBuffer = recorded;
         replayBuffer.cursor = 2;
         const StageRunOutcome played = runTimeAttackStage(recorded.words[0], true, nullptr);
@@ -106,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // then the file must play exactly as its words do from memory.
         replayBuffer = recorded;
         if (!saveReplayFile(kReplayPath, live.clearMs)) fuzzFail("a recorded run was not saved");
-        startPlay(frames, fps30, pads, true);
+        startPlay(frames, fps30, pads, false);
         if (loadReplayFile(kReplayPath) != live.clearMs) fuzzFail("the saved replay holds another time");
         for (int32_t w = 2; w < recorded.cursor; ++w)
             if (replayBuffer.words[w] != recorded.words[w]) fuzzFail("the saved replay holds other input");
@@ -117,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const StageRunOutcome fromFile = runTimeAttackStage(saved.words[0], true, nullptr);
             StageRunOutcome expected = live;
             if (fromFile.checksum != live.checksum) {
-                startPlay(frames, fps30, pads, true);
+                startPlay(frames, fps30, pads, false);
                 replayBuffer = saved;
                 expected = runTimeAttackStage(saved.words[0], true, nullptr);
                 expected.clearMs = live.clearMs;
@@ -137,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<uint8_t>(changedValue >> (8 * b));
                 fuzzWriteFile(kReplayPath, bytes.data(), bytes.size());
             }
-            startPlay(frames, fps30, pads, true);
+            startPlay(frames, fps30, pads, false);
             loadReplayFile(kReplayPath);
             const StageRunOutcome changed = runTimeAttackStage(replayBuffer.words[0], true, nullptr);
             if (!sameEnd(live, changed)) ++g_unverified;

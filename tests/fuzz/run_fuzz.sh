@@ -24,7 +24,10 @@
 #                           are played too (e.g. "open", the known open faults)
 #   FUZZ_SEED               the fuzzer's random seed (default 1, so that a run
 #                           tries the same inputs in the same order every time
-#                           and a failure shows again; 0 picks a new seed)
+#                           and a failure shows again; 0 picks a new seed).
+#                           The stage target weighs its inputs by their time
+#                           (see target_flags), so after its corpus its order
+#                           follows the machine's speed too.
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -66,6 +69,16 @@ else
 fi
 export TMPDIR
 
+# libFuzzer flags of single targets. The stage files of the stage target
+# cost from a tenth of a millisecond to tens of milliseconds an input (a map
+# that keeps a few hundred actors inside walls): its mutations go more to
+# the inputs that run quickly, as libFuzzer can weigh them by their time.
+target_flags() {
+  case "$1" in
+    stage) echo "-entropic_scale_per_exec_time=1" ;;
+  esac
+}
+
 run_target() {
   local t="$1"
   local exe="$build/fuzz_$t"
@@ -86,7 +99,9 @@ run_target() {
   fi
   # -max_total_time also bounds the replay of the corpus, which runs first
   # and whole whatever the time.
-  "$exe" -seed="$seed" -max_total_time="$seconds" -timeout="$timeout_s" -report_slow_units="$timeout_s" -rss_limit_mb=2560 \
+  local flags=()
+  read -r -a flags <<<"$(target_flags "$t")"
+  "$exe" "${flags[@]}" -seed="$seed" -max_total_time="$seconds" -timeout="$timeout_s" -report_slow_units="$timeout_s" -rss_limit_mb=2560 \
     -artifact_prefix="$artifacts" -print_final_stats=1 "${dict[@]}" "${dirs[@]}" >"$log" 2>&1
 }
 

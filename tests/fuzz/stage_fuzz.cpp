@@ -4,21 +4,22 @@
 // Input: byte 0 picks the stage number (mod 60: the difficulty, boss
 // stages, the intro sweep); byte 1 bit 0 the FRAME RATE (30FPS skips every
 // second drawing); bytes 2-3 the length of the stage file, then the stage
-// file, then one 16-bit raw pad word per frame.
+// file, then one 16-bit raw pad word per frame (the first 64 count).
 #include <cstdint>
 #include <cstdio>
 
 #include "actors/player.h"
-#include "actors/pool.h"
 #include "app/config.h"
 #include "flow/runstage.h"
 #include "fuzz_support.h"
-#include "particles/particles.h"
 #include "stage/stagemap.h"
 
 namespace {
 
 constexpr int64_t kFrames = 6;
+// Far more pad words than a run of kFrames reads; the rest of a long input
+// is not worth turning into a list.
+constexpr size_t kPadWords = 64;
 int32_t g_block[kMapWords];
 
 }  // namespace
@@ -35,16 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRun run(kFrames);
     fuzzSkipPixels();
     setConfigWord(kCfgFrameRate, flags & 1);
-    fuzzSetPadWords(in.restAsWords());
+    fuzzSetPadWords(in.restAsWords(kPadWords));
     char name[32];
     stageFileName(stage, name, sizeof name);
     if (!fuzzWriteFile(name, file, fileSize)) fuzzFail("cannot write the stage file");
 
-    // A time-attack run set up as the game sets it up, stepped frame by
-    // frame (the state checksum of a whole run would cost more than the
-    // frames).
-    clearPool();
-    clearParticles();
+    // A time-attack run set up as the game sets it up (the pools are empty
+    // from FuzzRun), stepped frame by frame (the state checksum of a whole
+    // run would cost more than the frames).
     if (!createPlayerTimeAttack(stage)) fuzzFail("no player slot");
     const bool started = loadStage(stage);
     // A stage file is played exactly when its header names a map that fits.
