@@ -26,7 +26,7 @@ targets_table=(
   "stagetext stage/stagetext.cpp"
   "play      stage replay/replay.cpp replay/replay_run.cpp flow/runstage.cpp"
   "replay    replay/replay.cpp platform/input.cpp"
-  "image     platform/images.cpp"
+  "image     platform/images.cpp platform/png_decode.cpp"
   "sound     platform/audio_decode.cpp platform/mixer.cpp"
 )
 
