@@ -136,7 +136,9 @@ SDL_Renderer* createRenderer(bool vsync) {
     const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool playerNamedOne = named && *named;
-    if (!playerNamedOne && !sysMayHaveGraphicsDevice())
+    // Named or not, a software picture goes up without OpenGL underneath.
+    const bool namedSoftware = playerNamedOne && SDL_strcasecmp(named, "software") == 0;
+    if (namedSoftware || (!playerNamedOne && !sysMayHaveGraphicsDevice()))
         if (SDL_Renderer* soft = createSoftwareRenderer()) return soft;
     SDL_Renderer* renderer = SDL_CreateRenderer(g_sdl.window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
     if (!renderer) renderer = SDL_CreateRenderer(g_sdl.window, -1, vsyncFlag);
