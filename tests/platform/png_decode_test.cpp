@@ -3,7 +3,6 @@
 // files included; big sheets (large-page memory) hold every pixel.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,9 @@ std::vector<uint8_t> pngBytes(const ScratchDir& dir, int n, int w, int h) {
     std::vector<uint32_t> p(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) p[static_cast<size_t>(y) * w + x] = pictureColour(n, x, y);
-    char name[16];
-    std::snprintf(name, sizeof name, "p%d.png", n);
+    std::string name = std::to_string(n);
+    name.insert(0, 1, 'p');
+    name.append(".png");
     std::string path = dir.file(name);
     EXPECT_TRUE(rtest::writeSheet(path, w, h, p, false));
     return rtest::fileStart(path, 64u << 20);
