@@ -12,8 +12,6 @@
 //   play_bench [repeats] [name-prefix]   default 1 playback of every run;
 //                                        e.g. `play_bench 5 stage4` plays
 //                                        the hardest tier's runs 5 times
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "app/config.h"
+#include "cpu_time.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/kit.h"
@@ -72,13 +71,6 @@ std::vector<Run> goldenRuns(const fs::path& runs, const std::string& prefix) {
 double percentile(std::vector<double>& sorted, double p) {
     if (sorted.empty()) return 0.0;
     return sorted[static_cast<size_t>(p * static_cast<double>(sorted.size() - 1))];
-}
-
-// Processor time of this thread.
-double threadCpuMs() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 struct Tally {
@@ -133,7 +125,7 @@ int main(int argc, char** argv) {
     double lastCpu = 0;
     headlessSetFrameEndHook([&] {
         const Clock::time_point now = Clock::now();
-        const double cpu = threadCpuMs();
+        const double cpu = bench::threadCpuMs();
         frameMs->push_back(std::chrono::duration<double, std::milli>(now - last).count());
         frameCpuMs->push_back(cpu - lastCpu);
         last = now;
@@ -156,7 +148,7 @@ int main(int argc, char** argv) {
             const int32_t stored = loadReplayFile(replay.c_str());
             const Clock::time_point start = Clock::now();
             last = start;
-            lastCpu = threadCpuMs();
+            lastCpu = bench::threadCpuMs();
             const StageRunOutcome r = runTimeAttackStage(replayBuffer.words[0], true, stage.c_str());
             t.seconds += std::chrono::duration<double>(Clock::now() - start).count();
             cleared = cleared && r.result == 3 && r.clearMs == stored;

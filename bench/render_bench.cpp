@@ -14,9 +14,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
+#include "cpu_time.h"
 #include "platform/images.h"
 #include "platform/kit.h"
 #include "platform/render.h"
@@ -167,23 +167,15 @@ void drawSdl(SDL_Renderer* r, const Frame& f, SDL_Texture* backdrop, SDL_Texture
     }
 }
 
-// Processor time of this thread, so that other programs sharing the
-// machine do not count against a frame.
-double cpuMs() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
 template <class Fn>
 void timeFrames(const char* name, Fn draw) {
     draw();  // warm up
     double best = 1e9, total = 0, wall = 0;
     for (int i = 0; i < kFrames; ++i) {
         auto w0 = std::chrono::steady_clock::now();
-        double t0 = cpuMs();
+        double t0 = bench::threadCpuMs();
         draw();
-        double ms = cpuMs() - t0;
+        double ms = bench::threadCpuMs() - t0;
         wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
         best = std::min(best, ms);
         total += ms;

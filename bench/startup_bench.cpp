@@ -3,8 +3,6 @@
 // Usage: startup_bench [GAME_FOLDER] (default: the game folder of this build).
 // The folder is copied to a temporary place first, since loading rewrites
 // the image files' first bytes.
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "app/startup.h"
 #include "app/toploop.h"
 #include "bench_game_folder.h"
+#include "cpu_time.h"
 #include "platform/kit.h"
 
 namespace {
@@ -27,17 +26,9 @@ double g_firstTitleMs = 0;
 double g_cpuStartMs = 0;
 double g_firstTitleCpuMs = 0;
 
-// Processor time of the whole process, every thread counted: on a shared
-// machine it shows the work done when the wall clock cannot.
-double processCpuMs() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
 int titleReached() {
     g_firstTitleMs = std::chrono::duration<double, std::milli>(Clock::now() - g_start).count();
-    g_firstTitleCpuMs = processCpuMs() - g_cpuStartMs;
+    g_firstTitleCpuMs = bench::processCpuMs() - g_cpuStartMs;
     return kModeQuit;
 }
 
@@ -60,7 +51,7 @@ int main(int argc, char** argv) {
         restoreTopLevelScreens();
         topLevelScreens.title = titleReached;
         g_start = Clock::now();
-        g_cpuStartMs = processCpuMs();
+        g_cpuStartMs = bench::processCpuMs();
         if (runGame() != 0) {
             std::fprintf(stderr, "start-up failed\n");
             return 1;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace {
 
 uint32_t le16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
@@ -189,28 +191,9 @@ int decodeOggVorbis(const uint8_t* data, size_t size, PcmClip* out) {
 }
 
 int decodeSoundFile(const std::string& path, PcmClip* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return refuse(out);
     std::vector<uint8_t> bytes;
-    // Room for the whole file at once where its size is known.
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0 && size <= kMaxSoundFileBytes) bytes.reserve(static_cast<size_t>(size));
-        std::rewind(f);
-    }
-    uint8_t block[65536];
-    bool tooBig = false;
-    for (;;) {
-        size_t got = std::fread(block, 1, sizeof(block), f);
-        if (got == 0) break;
-        if (static_cast<int64_t>(bytes.size() + got) > kMaxSoundFileBytes) {
-            tooBig = true;
-            break;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    std::fclose(f);
-    if (tooBig || bytes.size() < 4) return refuse(out);
+    if (!readWholeFile(path, static_cast<size_t>(kMaxSoundFileBytes), &bytes) || bytes.size() < 4)
+        return refuse(out);
     if (std::memcmp(bytes.data(), "OggS", 4) == 0) return decodeOggVorbis(bytes.data(), bytes.size(), out);
     return decodeWav(bytes.data(), bytes.size(), out);
 }

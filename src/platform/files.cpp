@@ -10,6 +10,29 @@
 
 #include "platform/sys.h"
 
+bool readWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    // Room for the whole file at once where its size is known.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        long size = std::ftell(file);
+        if (size > 0 && static_cast<size_t>(size) <= maxBytes) bytes->reserve(static_cast<size_t>(size));
+        std::rewind(file);
+    }
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (bytes->size() + got > maxBytes) {
+            std::fclose(file);
+            return false;
+        }
+        bytes->insert(bytes->end(), buffer, buffer + got);
+    }
+    std::fclose(file);
+    return true;
+}
+
 int32_t writeWholeFile(const std::string& path, const void* data, int32_t size) {
     if (path.empty() || size < 0 || (size > 0 && data == nullptr)) return -1;
 

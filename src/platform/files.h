@@ -1,14 +1,18 @@
-// Whole-file writes and size queries.
+// Whole-file reads and writes, and size queries.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Makes an existing file writable by its owner, then replaces it with the
 // block: written to a temporary file beside it and renamed over it, so the
 // old file stays whole when the write fails. Returns size, or -1.
 int32_t writeWholeFile(const std::string& path, const void* data, int32_t size);
+// Reads the whole file into *bytes; false when it cannot be opened or
+// holds more than maxBytes.
+bool readWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes);
 // Size in bytes of an existing file, or -1.
 int32_t fileSize(const std::string& path);
 

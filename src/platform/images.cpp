@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
 #include "platform/png_decode.h"
@@ -21,7 +22,7 @@ namespace {
 // Pixel stores: the sheets, the capture screen and pictures made in code.
 constexpr int kMaxStores = 1024;
 constexpr int kMaxHandles = 4096;
-constexpr long kMaxFileBytes = 64L << 20;
+constexpr size_t kMaxFileBytes = size_t{64} << 20;
 
 PixelWords storePixels[kMaxStores];
 int32_t storeW[kMaxStores];
@@ -104,29 +105,6 @@ bool writeFileStart(const std::string& path, const uint8_t bytes[4]) {
     if (!file) return false;
     bool ok = std::fwrite(bytes, 1, 4, file) == 4;
     return std::fclose(file) == 0 && ok;
-}
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    bytes->clear();
-    // Room for the whole file at once where its size is known.
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long size = std::ftell(file);
-        if (size > 0 && size <= kMaxFileBytes) bytes->reserve(static_cast<size_t>(size));
-        std::rewind(file);
-    }
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (bytes->size() + got > static_cast<size_t>(kMaxFileBytes)) {
-            std::fclose(file);
-            return false;
-        }
-        bytes->insert(bytes->end(), buffer, buffer + got);
-    }
-    std::fclose(file);
-    return true;
 }
 
 void refreshLoading() {
@@ -381,7 +359,7 @@ bool readMarkedSheet(const std::string& path, std::vector<uint8_t>* bytes) {
     // Decode the bytes the file holds now. The start is taken from what we
     // just wrote rather than read back, so another copy of the game loading
     // the same file at the same moment cannot hand us its marker.
-    bool read = readWholeFile(path, bytes);
+    bool read = readWholeFile(path, kMaxFileBytes, bytes);
     if (read && signatureWritten && bytes->size() >= 4) std::memcpy(bytes->data(), kPngSignatureStart, 4);
     if (swapOnDisk) writeFileStart(path, kImageMarker);
     return read;

@@ -232,14 +232,6 @@ void resampleToStereo(const PcmClip& clip, int32_t outRate, std::vector<int16_t>
     // as a stream's last frame is.
     int64_t outFrames = (inFrames * outRate + clip.rate - 1) / clip.rate;
     out->resize(static_cast<size_t>(outFrames) * 2);
-    if (clip.rate == outRate) {
-        // Every output frame falls on a source frame: a plain copy.
-        for (int64_t i = 0; i < outFrames; ++i) {
-            (*out)[2 * i] = sample(i, 0);
-            (*out)[2 * i + 1] = sample(i, 1);
-        }
-        return;
-    }
     for (int64_t i = 0; i < outFrames; ++i) {
         int64_t num = i * clip.rate;
         int64_t index = num / outRate;

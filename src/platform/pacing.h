@@ -41,14 +41,14 @@ struct PacePlan {
 PacePlan choosePacePlan(double refreshHz, double blankHz, bool vsyncMode);
 
 // What the schedule needs of a display. The SDL backend supplies the real
-// counter, SDL_Delay and the renderer; the tests a virtual display.
+// counter, the system's sleep and the renderer; the tests a virtual display.
 struct PaceDevice {
     int64_t (*nowUs)(void* ctx);
     void (*sleepUs)(void* ctx, int64_t us);  // may oversleep, more on a busy machine
-    void (*yield)(void* ctx);            // give the core away for a moment
-    void (*present)(void* ctx);          // with or without vsync, as set up
+    void (*yield)(void* ctx);                // give the core away for a moment
+    void (*present)(void* ctx);              // with or without vsync, as set up
     void* ctx;
-    int64_t sleepSlackUs;  // how far a sleep may overshoot: waited out by yielding
+    int64_t sleepSlackUs;                    // how far a sleep may overshoot: waited out by yielding
 };
 
 // Waits until the clock reads targetUs: sleeps until the device's slack

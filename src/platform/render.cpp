@@ -266,16 +266,22 @@ inline void weights(__m128i s, __m128i sLo, __m128i sHi, const Wide& w, __m128i*
     }
 }
 
+// x / 255 per lane for x = c a + d (255 - a) + 127, rounded as the plain
+// mix rounds it: (x + 1 + (x >> 8)) >> 8.
+inline __m128i div255x(__m128i x, const Wide& w) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, w.c1), _mm_srli_epi16(x, 8)), 8);
+}
+
 inline __m128i mixLanes(__m128i c, __m128i d, __m128i a, const Wide& w) {
     __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, _mm_sub_epi16(w.c255, a)));
     __m128i x = _mm_add_epi16(mixed, w.c127);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, w.c1), _mm_srli_epi16(x, 8)), 8);
+    return div255x(x, w);
 }
 
 // mixLanes with a = k in every lane.
 inline __m128i mixKept(__m128i c, __m128i d, const Wide& w) {
     __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c, w.k16), _mm_mullo_epi16(d, w.keep)), w.c127);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, w.c1), _mm_srli_epi16(x, 8)), 8);
+    return div255x(x, w);
 }
 
 // Four source pixels s onto four screen pixels d.
@@ -388,8 +394,7 @@ void turnedWide(const Turn& t, const Blend& b, const Wide& w) {
 // pixel worked out once per box instead of once per pixel.
 struct ConstantFill {
     Kind kind;
-    __m128i value;  // select, shade: the result; add, sub: the amount; mix: c a + 127 per lane
-    __m128i keep;   // mix: 255 - a per lane
+    __m128i value;  // select, shade: the result; add, sub: the amount; mix: c k + 127 per lane
 };
 
 ConstantFill constantFillOf(const Blend& b, uint32_t s, const Wide& w) {
@@ -397,14 +402,12 @@ ConstantFill constantFillOf(const Blend& b, uint32_t s, const Wide& w) {
     f.kind = kindOf(b, false);
     const __m128i px = _mm_set1_epi32(static_cast<int>(s));
     const __m128i lanes = _mm_unpacklo_epi8(px, w.zero);
-    f.keep = w.zero;
     switch (f.kind) {
         case kSelect: f.value = _mm_and_si128(px, w.colourBits); break;
         case kShade: f.value = _mm_packus_epi16(mul8x(lanes, w.bright, w), mul8x(lanes, w.bright, w)); break;
         case kMix:
             // An opaque pixel weighs k in every lane, the alpha lane too.
             f.value = _mm_add_epi16(_mm_mullo_epi16(mul8x(lanes, w.bright, w), w.k16), w.c127);
-            f.keep = _mm_sub_epi16(w.c255, w.k16);
             break;
         default: f.value = _mm_packus_epi16(mul8x(lanes, w.factor, w), mul8x(lanes, w.factor, w)); break;
     }
@@ -412,8 +415,8 @@ ConstantFill constantFillOf(const Blend& b, uint32_t s, const Wide& w) {
 }
 
 inline __m128i mixConstant(__m128i d16, const ConstantFill& f, const Wide& w) {
-    __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, f.keep), f.value);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, w.c1), _mm_srli_epi16(x, 8)), 8);
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, w.keep), f.value);
+    return div255x(x, w);
 }
 
 void fillRowWide(uint32_t* d, int n, uint32_t s, const ConstantFill& f, const Blend& b, const Wide& w) {
