@@ -38,10 +38,6 @@ int32_t millisSince(int32_t then, int32_t now) {
     return static_cast<int32_t>((static_cast<uint32_t>(now) - static_cast<uint32_t>(then)) & 0x7FFFFFFFu);
 }
 
-int32_t millisAdd(int32_t base, int32_t delta) {
-    return static_cast<int32_t>((static_cast<uint32_t>(base) + static_cast<uint32_t>(delta)) & 0x7FFFFFFFu);
-}
-
 // The cursor only ever holds 0..35999; anything else (a buffer written by
 // hand) is folded back before it is used as an index.
 int32_t safeCursor() {
@@ -124,15 +120,15 @@ void resetFrameClock() {
     frameClock.meterStartMs = now;
 }
 
-void presentFrame(int32_t a) {
-    // TIMER waits a - 1 ms past the last present and shows every frame;
-    // VSYNC shows drawn frames on the blank and lets a skipped frame's
-    // blanks pass (one in a window, two in full screen). The kit turns this
-    // into sixty frames a second on the real display.
+void presentFrame() {
+    // TIMER shows every frame; VSYNC shows drawn frames on the blank and
+    // lets a skipped frame's blanks pass (one in a window, two in full
+    // screen). The kit keeps either to sixty frames a second of real time.
+    // The three frames of 16, 16 and 17 ms the game was first timed with
+    // are that same pace on a millisecond clock.
     KitFrameEnd frame;
     frame.timer = configWord(kCfgFrameControl) == 1;
     frame.show = frame.timer || !isSkipFrame();
-    frame.timerTargetMs = millisAdd(frameClock.lastPresentMs, a - 1);
     frame.skipBlanks = configWord(kCfgScreenMode) >= 1 ? 1 : 2;
     kitEndFrame(frame);
     frameClock.lastPresentMs = kitMillis();
@@ -148,7 +144,7 @@ void endFrame() {
         resetBright();
         musicFadeStep();
     }
-    presentFrame(frameClock.meterFrames % 3 == 2 ? 17 : 16);
+    presentFrame();
     // Wraps to 0 after 2^31 frames, which keeps the parity alternating.
     frameClock.frameCount = static_cast<int32_t>((static_cast<uint32_t>(frameClock.frameCount) + 1u) & 0x7FFFFFFFu);
     frameClock.skipParity = frameClock.frameCount & 1;

@@ -45,5 +45,5 @@ extern FrameClock frameClock;
 
 bool isSkipFrame();
 void resetFrameClock();
-void presentFrame(int32_t a);
+void presentFrame();
 void endFrame();

@@ -38,7 +38,6 @@ bool kitIsUp() { return g_up; }
 uint32_t* kitFramebuffer() { return g_framebuffer.data(); }
 void kitPresent() { ops().present(g_framebuffer.data()); }
 void kitEndFrame(const KitFrameEnd& frame) { ops().endFrame(frame, g_framebuffer.data()); }
-void kitWaitVBlank(int count) { ops().waitVBlank(count); }
 int kitWaitPumping(int ms) { return ops().waitPumping(ms); }
 int kitProcessMessages() { return ops().processMessages(); }
 int32_t kitMillis() { return ops().millis() & 0x7FFFFFFF; }

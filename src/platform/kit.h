@@ -38,17 +38,15 @@ void kitPresent();              // show the back buffer
 
 // The end of one game frame (endFrame): wait for the frame's time and show
 // it. The SDL backend keeps sixty frames a second of real time on any
-// display (see pacing.h); the headless twin does the literal steps on its
-// virtual clock: TIMER waits for timerTargetMs and presents, VSYNC presents
-// a shown frame and lets skipBlanks blanks pass for one that is not.
+// display (see pacing.h); the headless twin moves its virtual clock one
+// blank a present (16, 16, 17 ms): TIMER and a shown VSYNC frame present,
+// a VSYNC frame that is not shown lets skipBlanks blanks pass.
 struct KitFrameEnd {
     bool timer = false;        // FRAME CONTROL is TIMER
     bool show = true;          // false: a 30FPS frame VSYNC does not present
-    int32_t timerTargetMs = 0;
     int skipBlanks = 1;
 };
 void kitEndFrame(const KitFrameEnd& frame);
-void kitWaitVBlank(int count);  // wait for that many vertical blanks
 // Waits ms milliseconds while keeping window messages flowing (hit-stops,
 // slow motion). Returns -1 when the window was closed meanwhile.
 int kitWaitPumping(int ms);
@@ -112,7 +110,6 @@ bool headlessCursorShown();
 int64_t headlessPumpCount();
 int64_t headlessPresentCount();
 int64_t headlessVBlankCount();   // vertical blanks waited for without a present
-int32_t headlessLastSpinTarget();  // -1 before any TIMER frame end
 int headlessRelaunchCount();
 int headlessInitCount();
 int headlessShutdownCount();

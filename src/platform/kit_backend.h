@@ -9,7 +9,6 @@ struct KitOps {
     void (*shutdown)();
     void (*present)(const uint32_t* pixels);
     void (*endFrame)(const KitFrameEnd& frame, const uint32_t* pixels);
-    void (*waitVBlank)(int count);
     int (*waitPumping)(int ms);
     int (*processMessages)();
     int32_t (*millis)();

@@ -21,7 +21,6 @@ struct HeadlessState {
     bool failNextInit = false;
     bool cursorShown = true;
     int64_t vblanks = 0;
-    int32_t lastSpinTarget = -1;
     KitSettings settings;
     std::vector<HeadlessMessageBox> boxes;
     std::function<uint32_t(int64_t)> padSources[4];
@@ -67,13 +66,9 @@ void hlWaitVBlank(int count) {
     }
 }
 
-void hlSpinUntil(int32_t targetMs) { g_state.lastSpinTarget = targetMs; }
-
 void hlEndFrame(const KitFrameEnd& frame, const uint32_t* pixels) {
-    if (frame.timer) {
-        hlSpinUntil(frame.timerTargetMs);
-        hlPresent(pixels);
-    } else if (frame.show) {
+    // TIMER presents every frame; its clock moves one blank a present.
+    if (frame.timer || frame.show) {
         hlPresent(pixels);
     } else {
         hlWaitVBlank(frame.skipBlanks);
@@ -130,7 +125,7 @@ void hlLockAudio() {}
 void hlUnlockAudio() {}
 
 const KitOps kHeadlessOps = {
-    hlInit,      hlShutdown,     hlPresent,    hlEndFrame,   hlWaitVBlank,  hlWaitPumping, hlProcessMessages,
+    hlInit,      hlShutdown,     hlPresent,    hlEndFrame,   hlWaitPumping, hlProcessMessages,
     hlMillis,    hlReadPad,      hlJoypadCount, hlMouse,      hlMouseButtons, hlShowCursor, hlMessageBox,
     hlRelaunch,  hlOpenAudio,    hlAudioRate,  hlLockAudio,   hlUnlockAudio,
 };
@@ -149,7 +144,6 @@ const std::vector<HeadlessMessageBox>& headlessMessageBoxes() { return g_state.b
 const KitSettings& headlessLastSettings() { return g_state.settings; }
 bool headlessCursorShown() { return g_state.cursorShown; }
 int64_t headlessVBlankCount() { return g_state.vblanks; }
-int32_t headlessLastSpinTarget() { return g_state.lastSpinTarget; }
 int headlessInitCount() { return g_state.inits; }
 int headlessShutdownCount() { return g_state.shutdowns; }
 void headlessSetMouseSource(std::function<HeadlessMouse(int64_t)> source) { g_state.mouseSource = std::move(source); }

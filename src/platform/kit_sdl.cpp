@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -24,11 +25,9 @@ struct SdlState {
     bool colour16 = false;
     bool vsync = true;
     bool closed = false;
-    double refreshHz = 0;  // as the display mode reports it, 0 when unknown
-    double blankHz = 0;    // vsync presents measured at start-up, 0 without vsync
+    PaceDisplay display;  // the display the pace was chosen for
     bool rendererVsync = false;
     Pacer pacer;
-    bool pacerReady = false;
     int64_t plainSlotUs = -1;  // the grid place of the last plain present
     // TOVALINE_FRAME_LOG set: the pace chosen and every sixtieth frame are
     // written to stderr, for measuring the real frame rate from outside.
@@ -36,6 +35,13 @@ struct SdlState {
     int64_t framesEnded = 0;
     int64_t presentUs = 0;  // time spent presenting since the last log line
     int32_t windowStartMs = 0;  // the millisecond counter as the last log line's frame ended
+    int64_t loggedHeldUs = 0;   // the pacer's deliberate waits at the last log line
+    // TOVALINE_FRAME_LOAD: microseconds of extra work every frame, to see
+    // how the game behaves on a machine too slow for sixty.
+    int64_t frameLoadUs = 0;
+    // The picture goes up another way now (full screen switched, a display
+    // event): the pace is measured and chosen again.
+    bool displayChanged = false;
     SDL_AudioDeviceID audio = 0;
     KitAudioCallback audioCallback = nullptr;
     int audioRate = 44100;
@@ -201,6 +207,8 @@ void showFrame(const uint32_t* pixels) {
     SDL_RenderPresent(g_sdl.renderer);
 }
 
+void setRendererVsync(bool on);
+
 int64_t paceNow(void*) { return sdlNowUs(); }
 void paceSleep(void*, int64_t us) { sysSleepUs(us); }
 void paceYield(void*) { std::this_thread::yield(); }
@@ -210,24 +218,56 @@ void pacePresent(void* pixels) {
     g_sdl.presentUs += sdlNowUs() - start;
 }
 
+void paceSetVsync(void*, bool on) { setRendererVsync(on); }
+
 PaceDevice paceDevice(const uint32_t* pixels) {
-    return PaceDevice{paceNow, paceSleep, paceYield, pacePresent, const_cast<uint32_t*>(pixels), sysSleepSlackUs()};
+    return PaceDevice{paceNow,      paceSleep, paceYield, pacePresent, paceSetVsync, const_cast<uint32_t*>(pixels),
+                      sysSleepSlackUs()};
+}
+
+// Whether the renderer presents with vsync, as it says itself: the
+// software renderer is made without it, whatever was asked.
+bool rendererSaysVsync() {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(g_sdl.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 void setRendererVsync(bool on) {
     if (g_sdl.rendererVsync == on) return;
-    if (SDL_RenderSetVSync(g_sdl.renderer, on ? 1 : 0) == 0) g_sdl.rendererVsync = on;
+    if (SDL_RenderSetVSync(g_sdl.renderer, on ? 1 : 0) == 0) g_sdl.rendererVsync = rendererSaysVsync();
 }
 
-// How fast presents with vsync go through on this display and driver. A
-// driver that ignores vsync (Xvfb, some virtual machines) shows up as a
-// rate far above the refresh, and the clock then paces the game.
-void measureBlanks() {
-    g_sdl.blankHz = 0;
-    if (!g_sdl.vsync) return;
-    setRendererVsync(true);
-    std::vector<uint32_t> black(kScreenW * kScreenH, 0);
-    g_sdl.blankHz = measureBlankHz(paceDevice(black.data()));
+// The refresh the window's display reports, 0 when unknown.
+double displayRefreshHz(int display) {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 20)
+        return mode.refresh_rate;
+    return 0;
+}
+
+// Chooses the pace for the display the window is on now. A driver that
+// ignores vsync (Xvfb, some virtual machines) shows up in the measurement
+// as presents far faster than the refresh, and the clock then paces the
+// game. The measuring presents show `pixels` (the frame on screen, black at
+// start-up) and are not counted as the game's own. With the frame log on, a
+// pace chosen anew is written to stderr.
+void followDisplay(const uint32_t* pixels, bool timer) {
+    int index = SDL_GetWindowDisplayIndex(g_sdl.window);
+    int64_t presentUs = g_sdl.presentUs;
+    bool changed = pacerFollowDisplay(g_sdl.pacer, g_sdl.display, paceDevice(pixels), index, displayRefreshHz(index),
+                                      g_sdl.displayChanged, g_sdl.vsync, !timer);
+    g_sdl.presentUs = presentUs;
+    g_sdl.displayChanged = false;
+    SDL_RendererInfo info{};
+    if (changed && g_sdl.frameLog && SDL_GetRendererInfo(g_sdl.renderer, &info) == 0) {
+        const PacePlan& plan = g_sdl.pacer.plan;
+        std::fprintf(stderr,
+                     "tovaline: display %d, refresh %.2f Hz, vsync presents %.1f a second, renderer %s: %s, %d "
+                     "blank(s) a frame%s\n",
+                     g_sdl.display.index, g_sdl.display.refreshHz, g_sdl.display.blankHz, info.name,
+                     plan.kind == PaceKind::Blanks ? "blanks" : "clock", plan.blanksPerFrame,
+                     plan.presentWithVsync ? ", vsync" : "");
+    }
 }
 
 int sdlInit(const KitSettings& s) {
@@ -248,21 +288,25 @@ int sdlInit(const KitSettings& s) {
                                       kScreenH);
     if (!g_sdl.texture) return failInit();
     SDL_ShowWindow(g_sdl.window);
-    SDL_DisplayMode mode;
-    g_sdl.refreshHz = 0;
-    int display = SDL_GetWindowDisplayIndex(g_sdl.window);
-    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate >= 20)
-        g_sdl.refreshHz = mode.refresh_rate;
     g_sdl.colour16 = s.colour16;
     g_sdl.vsync = s.vsync;
     g_sdl.closed = false;
-    g_sdl.rendererVsync = s.vsync;
-    g_sdl.pacerReady = false;
+    g_sdl.rendererVsync = rendererSaysVsync();
     g_sdl.plainSlotUs = -1;
-    measureBlanks();
+    g_sdl.presentUs = 0;
+    g_sdl.pacer = Pacer{};
+    g_sdl.display = PaceDisplay{};
     const char* frameLog = SDL_getenv("TOVALINE_FRAME_LOG");
     g_sdl.frameLog = frameLog && *frameLog;
+    {
+        std::vector<uint32_t> black(kScreenW * kScreenH, 0);
+        followDisplay(black.data(), !s.vsync);
+    }
     g_sdl.framesEnded = 0;
+    g_sdl.windowStartMs = sysMillis();
+    g_sdl.loggedHeldUs = g_sdl.pacer.heldUs;
+    const char* frameLoad = SDL_getenv("TOVALINE_FRAME_LOAD");
+    g_sdl.frameLoadUs = frameLoad ? std::clamp<int64_t>(std::atoll(frameLoad), 0, 1000000) : 0;
     // The game reads keys as buttons; no input method should pop up.
     SDL_StopTextInput();
     openControllers();
@@ -298,7 +342,7 @@ void sdlShutdown() {
 // loading would crawl from present to present).
 void sdlPresent(const uint32_t* pixels) {
     if (!g_sdl.renderer) return;
-    bool blanksHold = g_sdl.pacerReady && g_sdl.pacer.plan.kind == PaceKind::Blanks;
+    bool blanksHold = g_sdl.pacer.hasPlan && g_sdl.pacer.plan.kind == PaceKind::Blanks;
     if (!blanksHold) {
         int64_t now = sdlNowUs();
         int64_t slot = g_sdl.plainSlotUs < 0 ? now : std::max(now, g_sdl.plainSlotUs + kFrameUs);
@@ -311,42 +355,39 @@ void sdlPresent(const uint32_t* pixels) {
     showFrame(pixels);
 }
 
+// Keeps the processor busy for a while, as a slower machine would be.
+void spinFor(int64_t us) {
+    const int64_t until = sdlNowUs() + us;
+    while (sdlNowUs() < until) {
+    }
+}
+
 void sdlEndFrame(const KitFrameEnd& frame, const uint32_t* pixels) {
     if (!g_sdl.renderer) return;
     // The game's meter has just read the counter; the log's window is timed
     // the same way, so it shows what the meter would.
     const int32_t endMs = g_sdl.frameLog ? sysMillis() : 0;
-    double refresh = g_sdl.refreshHz > 0 ? g_sdl.refreshHz : g_sdl.blankHz;
-    PacePlan plan = choosePacePlan(g_sdl.refreshHz, g_sdl.blankHz, g_sdl.vsync && !frame.timer);
-    if (!g_sdl.pacerReady || !(plan == g_sdl.pacer.plan)) {
-        setRendererVsync(plan.presentWithVsync);
-        pacerSetPlan(g_sdl.pacer, plan, refresh);
-        g_sdl.pacerReady = true;
-        SDL_RendererInfo info{};
-        if (g_sdl.frameLog && SDL_GetRendererInfo(g_sdl.renderer, &info) == 0)
-            std::fprintf(stderr, "tovaline: refresh %.2f Hz, vsync presents %.1f a second, renderer %s: %s, %d blank(s) a frame%s\n",
-                         g_sdl.refreshHz, g_sdl.blankHz, info.name, plan.kind == PaceKind::Blanks ? "blanks" : "clock",
-                         plan.blanksPerFrame, plan.presentWithVsync ? ", vsync" : "");
-    }
+    if (g_sdl.frameLoadUs > 0) spinFor(g_sdl.frameLoadUs);
+    // Asked every frame (SDL keeps the answers; no round trip to the window
+    // system): a display changed without an event (a mode set from outside
+    // the game) is followed too, and so is FRAME CONTROL changed in CONFIG.
+    followDisplay(pixels, frame.timer);
     paceFrame(g_sdl.pacer, paceDevice(pixels), frame.show);
     ++g_sdl.framesEnded;
     if (g_sdl.frameLog && g_sdl.framesEnded % kGameFramesPerSecond == 0) {
         int32_t windowMs = endMs - g_sdl.windowStartMs;
         g_sdl.windowStartMs = endMs;
+        int64_t heldMs = (g_sdl.pacer.heldUs - g_sdl.loggedHeldUs) / 1000;
+        g_sdl.loggedHeldUs = g_sdl.pacer.heldUs;
         std::fprintf(stderr,
-                     "tovaline: frames %lld (last 60 in %d ms, presents %lld us a frame, %lld dropped, %lld restarts)\n",
+                     "tovaline: frames %lld (last 60 in %d ms, held %lld ms, presents %lld us a frame, %lld shown, "
+                     "%lld dropped, %lld slowed, %lld restarts)\n",
                      static_cast<long long>(g_sdl.framesEnded), static_cast<int>(windowMs),
-                     static_cast<long long>(g_sdl.presentUs / kGameFramesPerSecond),
-                     static_cast<long long>(g_sdl.pacer.dropped), static_cast<long long>(g_sdl.pacer.reanchors));
+                     static_cast<long long>(heldMs), static_cast<long long>(g_sdl.presentUs / kGameFramesPerSecond),
+                     static_cast<long long>(g_sdl.pacer.presents), static_cast<long long>(g_sdl.pacer.dropped),
+                     static_cast<long long>(g_sdl.pacer.slowed), static_cast<long long>(g_sdl.pacer.reanchors));
         g_sdl.presentUs = 0;
     }
-}
-
-void sdlWaitVBlank(int count) {
-    // SDL has no bare vertical-blank wait; sleep for the blanks' duration.
-    if (count <= 0) return;
-    double hz = g_sdl.refreshHz > 0 ? g_sdl.refreshHz : kGameFramesPerSecond;
-    waitUntilUs(paceDevice(nullptr), sdlNowUs() + static_cast<int64_t>(count * 1e6 / hz));
 }
 
 // Milliseconds of the monotonic clock (time since boot), cut to 31 bits
@@ -360,6 +401,9 @@ int32_t sdlMillis() { return sysMillis(); }
 void toggleFullScreen() {
     bool full = (SDL_GetWindowFlags(g_sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(g_sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Full screen may put the picture up another way (a compositor steps
+    // aside, or not), so the pace is measured again.
+    g_sdl.displayChanged = true;
 }
 
 int sdlProcessMessages() {
@@ -371,6 +415,10 @@ int sdlProcessMessages() {
                 if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat && g_sdl.window)
                     toggleFullScreen();
                 break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) g_sdl.displayChanged = true;
+                break;
+            case SDL_DISPLAYEVENT: g_sdl.displayChanged = true; break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
             case SDL_JOYDEVICEADDED:
@@ -381,15 +429,20 @@ int sdlProcessMessages() {
     return g_sdl.closed ? -1 : 0;
 }
 
+// A wait the game makes on purpose (a hit stop, a frame of slow motion):
+// window messages keep flowing, and the frame schedule takes the time as
+// part of this frame rather than as lateness to make up.
 int sdlWaitPumping(int ms) {
-    int32_t until = static_cast<int32_t>((static_cast<uint32_t>(sdlMillis()) + static_cast<uint32_t>(ms < 0 ? 0 : ms)) &
-                                         0x7FFFFFFFu);
+    if (ms < 0) ms = 0;
+    constexpr int64_t kPumpEveryUs = 1000;
+    const int64_t until = sdlNowUs() + int64_t{ms} * 1000;
     for (;;) {
-        uint32_t left = (static_cast<uint32_t>(until) - static_cast<uint32_t>(sdlMillis())) & 0x7FFFFFFFu;
-        if (left == 0 || left >= 0x40000000u) break;
         if (sdlProcessMessages() < 0) return -1;
-        SDL_Delay(1);
+        int64_t left = until - sdlNowUs();
+        if (left <= 0) break;
+        sysSleepUs(std::min(left, kPumpEveryUs));
     }
+    pacerHold(g_sdl.pacer, int64_t{ms} * 1000);
     return sdlProcessMessages();
 }
 
@@ -577,7 +630,7 @@ void sdlUnlockAudio() {
 }
 
 const KitOps kSdlOps = {
-    sdlInit,      sdlShutdown,  sdlPresent,     sdlEndFrame,    sdlWaitVBlank,   sdlWaitPumping, sdlProcessMessages,
+    sdlInit,      sdlShutdown,  sdlPresent,     sdlEndFrame,    sdlWaitPumping, sdlProcessMessages,
     sdlMillis,    sdlReadPad,   sdlJoypadCount, sdlMouse,        sdlMouseButtons, sdlShowCursor, sdlMessageBox,
     sdlRelaunch,  sdlOpenAudio, sdlAudioRate,   sdlLockAudio,    sdlUnlockAudio,
 };

@@ -82,8 +82,9 @@ std::wstring quotedArgument(const std::wstring& a) {
 
 }  // namespace
 
-// The performance counter, not the tick count: the frame pacing spins on
-// this clock and needs whole milliseconds, not 16 ms steps.
+// The performance counter, not the tick count: the frame-rate meter and the
+// game's own waits (hit stop, slow motion) read this clock and need whole
+// milliseconds, not 16 ms steps.
 int32_t sysMillis() {
     static LARGE_INTEGER frequency = [] {
         LARGE_INTEGER f;

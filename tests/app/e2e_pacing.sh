@@ -17,7 +17,7 @@ stamp_lines() {
   while IFS= read -r line; do
     case "$line" in
       "tovaline: frames "*) echo "$(date +%s.%N) ${line#tovaline: frames }" ;;
-      "tovaline: refresh "*) echo "$1: ${line#tovaline: }" >&2 ;;
+      "tovaline: display "*) echo "$1: ${line#tovaline: }" >&2 ;;
     esac
   done
 }

@@ -292,7 +292,7 @@ TEST_F(StartupTest, LoadingScreenRefreshesAtMostEverySixteenMs) {
     ASSERT_EQ(kitMillis(), 0);
     refreshLoadingScreen();
     EXPECT_EQ(headlessPresentCount(), 0) << "0 ms since the last refresh";
-    kitWaitVBlank(1);  // 16 ms
+    kitWaitPumping(16);
     refreshLoadingScreen();
     EXPECT_EQ(headlessPresentCount(), 1);
     EXPECT_EQ(lastLoadingRefreshMs, 16);
@@ -323,14 +323,14 @@ TEST_F(StartupTest, LoadingScreenShowsTheBackdropOrThePicture) {
     headlessSetPresentHook([&](const uint32_t* pixels) { shown.push_back(pixels[100 * kScreenW + 320]); });
     loadingBackground = 0;
     lastLoadingRefreshMs = 0;
-    kitWaitVBlank(1);
+    kitWaitPumping(16);
     refreshLoadingScreen();
 
     std::vector<uint32_t> red(kScreenW * kScreenH, 0xFFFF0000u);
     int32_t picture = createImage(kScreenW, kScreenH, red.data());
     ASSERT_GT(picture, 0);
     setLoadingBackground(picture);
-    kitWaitVBlank(1);
+    kitWaitPumping(16);
     refreshLoadingScreen();
     deleteImage(picture);
     loadingBackground = 0;

@@ -163,29 +163,17 @@ TEST_F(InputTest, ThirtyFpsSkipsEverySecondFrameFromAReset) {
     }
 }
 
-// TIMER pacing: each frame waits until lastPresentMs + a - 1, with a going
-// 16, 16, 17 by the drawn-frame count.
-TEST_F(InputTest, TimerPacingWaitsA16_16_17Pattern) {
+// TIMER: every frame is presented, and the frame's clock reading is kept.
+TEST_F(InputTest, TimerPacingPresentsEveryFrame) {
     setConfigWord(kCfgFrameControl, 1);
+    setConfigWord(kCfgFrameRate, 1);
     resetFrameClock();
-    std::vector<int32_t> waits;
     for (int i = 0; i < 7; ++i) {
-        int32_t before = frameClock.lastPresentMs;
         endFrame();
-        waits.push_back(headlessLastSpinTarget() - before + 1);
         EXPECT_EQ(frameClock.lastPresentMs, kitMillis());
     }
-    // Drawn frame 1 makes meterFrames 1 (a = 16), frame 2 makes 2 (a = 17)...
-    EXPECT_EQ(waits, (std::vector<int32_t>{16, 17, 16, 16, 17, 16, 16}));
     EXPECT_EQ(headlessPresentCount(), 7);
     EXPECT_EQ(headlessVBlankCount(), 0);
-}
-
-TEST_F(InputTest, TimerTargetWrapsWithThe31BitCounter) {
-    setConfigWord(kCfgFrameControl, 1);
-    frameClock.lastPresentMs = 0x7FFFFFF8;
-    presentFrame(16);
-    EXPECT_EQ(headlessLastSpinTarget(), 7);
 }
 
 struct PacingCase {

@@ -62,8 +62,10 @@ void vdPresent(void* ctx) {
     d->presents.push_back(d->now);
 }
 
+void vdSetVsync(void* ctx, bool on) { static_cast<VirtualDisplay*>(ctx)->vsyncOn = on; }
+
 PaceDevice deviceOf(VirtualDisplay& d) {
-    return PaceDevice{vdNow, vdSleep, vdYield, vdPresent, &d, d.coarseSleeps ? 2000 : 0};
+    return PaceDevice{vdNow, vdSleep, vdYield, vdPresent, vdSetVsync, &d, d.coarseSleeps ? 2000 : 0};
 }
 
 struct RefreshCase {
@@ -267,6 +269,220 @@ TEST(Pacing, SlowPresentsCostPicturesNotGameTime) {
     EXPECT_EQ(pacer.reanchors, 0);
     EXPECT_LE(longestUnshown, kMaxUnshownInRow);
     EXPECT_GT(d.presents.size(), static_cast<size_t>(kFrames / 2));
+}
+
+// --- The moments a player watches most closely -----------------------------
+//
+// The game as the SDL backend runs it: each frame the game's own work, the
+// deliberate waits of a hit stop or slow motion (pacerHold, as the backend's
+// wait does), the display followed (pacerFollowDisplay) and the frame paced.
+// What is checked is what the player sees: pictures per game frame, the
+// longest time the screen stands still, how many game frames run in the
+// quarter second after the moment (a burst shows as too many), and the
+// game time in all.
+
+enum class Moment { HitStop, SlowMotion, Work15, Work18, Work25, DisplayTo144 };
+
+struct MomentCase {
+    Moment moment;
+    const char* what;
+};
+
+constexpr MomentCase kMoments[] = {
+    {Moment::HitStop, "hit stop of 160 ms"},
+    {Moment::SlowMotion, "slow motion: 130 frames of +30 ms"},
+    {Moment::Work15, "a machine that needs 15 ms a frame"},
+    {Moment::Work18, "a machine that needs 18 ms a frame"},
+    {Moment::Work25, "a machine that needs 25 ms a frame"},
+    {Moment::DisplayTo144, "the window moves from a 60 Hz display to a 144 Hz one"},
+};
+
+struct DisplayCase {
+    double refreshHz;
+    bool driverWaits;
+    const char* what;
+};
+
+constexpr DisplayCase kDisplays[] = {
+    {60, true, "60 Hz"}, {120, true, "120 Hz"}, {144, true, "144 Hz"},
+    {75, true, "75 Hz"}, {50, true, "50 Hz"},   {60, false, "no vsync (driver ignores it)"},
+};
+
+constexpr int kMomentFrame = 600;      // where the moment begins
+constexpr int kSlowMotionFrames = 130;
+constexpr int64_t kHitStopUs = 160000;
+constexpr int64_t kSlowMotionUs = 30000;
+constexpr int kMomentRunFrames = 1200;
+
+struct MomentRun {
+    std::vector<int64_t> frameEnds;  // clock as each frame's pacing returned
+    std::vector<bool> shown;         // whether the frame's own present was made
+    std::vector<int64_t> presents;   // every picture that went up
+    int64_t momentEndUs = 0;         // when the moment's last frame ended
+    int64_t heldUs = 0;
+    Pacer pacer;
+    PacePlan planAfter;
+};
+
+int64_t workOf(Moment m) {
+    switch (m) {
+        case Moment::Work15: return 15000;
+        case Moment::Work18: return 18000;
+        case Moment::Work25: return 25000;
+        default: return 1500;
+    }
+}
+
+MomentRun runMoment(const DisplayCase& dc, Moment moment, bool vsyncMode) {
+    VirtualDisplay d;
+    d.refreshHz = dc.refreshHz;
+    d.driverWaits = dc.driverWaits;
+    PaceDevice device = deviceOf(d);
+    MomentRun r;
+    PaceDisplay known;
+    int index = 0;
+    const int64_t work = workOf(moment);
+    int lastMomentFrame = kMomentFrame;
+    if (moment == Moment::SlowMotion) lastMomentFrame = kMomentFrame + kSlowMotionFrames - 1;
+    for (int i = 0; i < kMomentRunFrames; ++i) {
+        d.now += work + d.next() % 300;
+        if (moment == Moment::HitStop && i == kMomentFrame) {
+            d.now += kHitStopUs;
+            pacerHold(r.pacer, kHitStopUs);
+            r.heldUs += kHitStopUs;
+        }
+        if (moment == Moment::SlowMotion && i >= kMomentFrame && i <= lastMomentFrame) {
+            d.now += kSlowMotionUs;
+            pacerHold(r.pacer, kSlowMotionUs);
+            r.heldUs += kSlowMotionUs;
+        }
+        if (moment == Moment::DisplayTo144 && i == kMomentFrame) {
+            d.refreshHz = 144;
+            index = 1;
+        }
+        pacerFollowDisplay(r.pacer, known, device, index, d.refreshHz, false, vsyncMode, vsyncMode);
+        int64_t before = r.pacer.presents;
+        paceFrame(r.pacer, device, true);
+        r.frameEnds.push_back(d.now);
+        r.shown.push_back(r.pacer.presents > before);
+        if (i == lastMomentFrame) r.momentEndUs = d.now;
+    }
+    r.presents = d.presents;
+    r.planAfter = r.pacer.plan;
+    return r;
+}
+
+int64_t longestGap(const std::vector<int64_t>& times, int64_t from, int64_t to) {
+    int64_t longest = 0;
+    for (size_t i = 1; i < times.size(); ++i)
+        if (times[i - 1] >= from && times[i] <= to) longest = std::max(longest, times[i] - times[i - 1]);
+    return longest;
+}
+
+int framesWithin(const std::vector<int64_t>& ends, int64_t from, int64_t to) {
+    int n = 0;
+    for (int64_t t : ends) n += t > from && t <= to ? 1 : 0;
+    return n;
+}
+
+int longestUnshown(const std::vector<bool>& shown) {
+    int run = 0, longest = 0;
+    for (bool s : shown) {
+        run = s ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The whole table: both FRAME CONTROL modes on every display, every moment.
+TEST(Pacing, BigMomentsLookAsTheGameMeansThem) {
+    for (bool vsyncMode : {true, false}) {
+        for (const DisplayCase& dc : kDisplays) {
+            for (const MomentCase& mc : kMoments) {
+                if (mc.moment == Moment::DisplayTo144 && dc.refreshHz != 60) continue;
+                const std::string what =
+                    std::string(mc.what) + " / " + dc.what + (vsyncMode ? " / VSYNC" : " / TIMER");
+                MomentRun r = runMoment(dc, mc.moment, vsyncMode);
+                const int frames = static_cast<int>(r.frameEnds.size());
+                const int shown = static_cast<int>(std::count(r.shown.begin(), r.shown.end(), true));
+                const int64_t span = r.frameEnds.back() - r.frameEnds.front();
+                const int64_t gameSpan = frameOffsetUs(frames - 1) + r.heldUs;
+                const bool blanks = r.planAfter.kind == PaceKind::Blanks;
+                const double refreshUs = 1e6 / dc.refreshHz;
+                const int64_t steady = r.frameEnds[kMomentFrame - 1];
+
+                switch (mc.moment) {
+                    case Moment::HitStop:
+                    case Moment::SlowMotion: {
+                        // Every frame shown, the moment itself included:
+                        // slow motion looks slow, a hit stop is a freeze.
+                        EXPECT_EQ(shown, frames) << what;
+                        const int64_t held = mc.moment == Moment::HitStop ? kHitStopUs : kSlowMotionUs;
+                        EXPECT_LE(longestGap(r.presents, steady, r.momentEndUs + 1000000),
+                                  held + kFrameUs + static_cast<int64_t>(refreshUs) + 1000)
+                            << what;
+                        // Then the game goes on at sixty, with no burst to
+                        // catch up: 15 frames in the next quarter second.
+                        int after = framesWithin(r.frameEnds, r.momentEndUs, r.momentEndUs + 250000);
+                        EXPECT_GE(after, 14) << what;
+                        EXPECT_LE(after, 16) << what;
+                        // Game time is the frames plus what the game waited.
+                        EXPECT_LE(std::llabs(span - gameSpan), kFrameUs) << what;
+                        EXPECT_EQ(r.pacer.reanchors, 0) << what;
+                        break;
+                    }
+                    case Moment::Work15: {
+                        // Fast enough: game time kept; pictures are left out
+                        // only where a present waiting for a blank costs the
+                        // time, and never many in a row.
+                        EXPECT_LE(std::llabs(span - gameSpan), 2 * kFrameUs) << what;
+                        EXPECT_LE(longestUnshown(r.shown), kMaxUnshownInRow) << what;
+                        EXPECT_GE(shown * 2, frames) << what;
+                        if (blanks || !r.planAfter.presentWithVsync) {
+                            EXPECT_EQ(shown, frames) << what;
+                        }
+                        break;
+                    }
+                    case Moment::Work18:
+                    case Moment::Work25: {
+                        // Too slow for sixty. The picture never stands still
+                        // for long: every frame is shown, on the next blank
+                        // under VSYNC, as soon as it is drawn by the clock.
+                        const int64_t work = workOf(mc.moment);
+                        EXPECT_EQ(shown, frames) << what;
+                        EXPECT_LE(longestUnshown(r.shown), 0) << what;
+                        const int64_t slack = blanks || r.planAfter.presentWithVsync
+                                                  ? static_cast<int64_t>(refreshUs) + 1000
+                                                  : 1000;
+                        EXPECT_LE(longestGap(r.presents, steady, r.frameEnds.back()), work + 300 + slack + 500) << what;
+                        // The game runs as fast as the machine and the
+                        // display allow, no slower.
+                        double perSecond = (frames - 1) * 1e6 / static_cast<double>(span);
+                        EXPECT_GE(perSecond, 1e6 / static_cast<double>(work + 300 + slack + 500)) << what;
+                        EXPECT_EQ(r.pacer.reanchors, 0) << what;
+                        break;
+                    }
+                    case Moment::DisplayTo144: {
+                        // The plan follows the display: on 144 Hz the clock
+                        // paces (144 is no whole multiple of 60), and the
+                        // picture moves on every frame, no hitches.
+                        if (vsyncMode) {
+                            EXPECT_EQ(r.planAfter, (PacePlan{PaceKind::Clock, 1, dc.driverWaits})) << what;
+                        }
+                        const int64_t settled = r.momentEndUs + 250000;
+                        EXPECT_LE(longestGap(r.presents, settled, r.frameEnds.back()), kFrameUs + 7000 + 1000) << what;
+                        int after = framesWithin(r.frameEnds, r.momentEndUs, r.momentEndUs + 250000);
+                        EXPECT_LE(after, 16) << what;
+                        EXPECT_EQ(shown, frames) << what;
+                        // The re-measurement costs a moment (a dozen
+                        // refreshes), never a race to make it up.
+                        EXPECT_LE(std::llabs(span - gameSpan), 8 * kFrameUs) << what;
+                        break;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(Pacing, ScheduleIsSixtyFramesPerSecondFromTheAnchor) {
