@@ -163,7 +163,7 @@ const char* const kEnglishTexts[kTextCount] = {
     "Save a replay of this run?",  // 95
     "Starts the game",  // 96
     "Time attack mode",  // 97
-    "How far the game has come",  // 98
+    "Your progress through the game",  // 98
     "Opens the settings",  // 99
     "Quits the game",  // 100
     "Next, take on the NOCTURNE difficulty!",  // 101

@@ -244,6 +244,14 @@ TEST_F(KitFontTest, EveryTextHasBothFormsAndFitsWhereItIsDrawn) {
     }
     EXPECT_EQ(placed, 40 - 2 + 1);  // 64-103 less the two empty ones, and 107
 
+    // The English lines in one frame, for looking at by eye.
+    rtest::clearScreen(rgb(40, 40, 90));
+    for (int n = 64; n < kTextCount; ++n) {
+        const int i = n - 64;
+        drawKitString(4 + 320 * (i / 24), 4 + 19 * (i % 24), textEntryIn(n, TextLanguage::English), rgb(255, 255, 255), 0);
+    }
+    EXPECT_TRUE(writeFramebufferPng(std::string(TOVALINE_BINARY_DIR) + "/kit_font_table_en.png", kitFramebuffer()));
+
     // The current language picks the form.
     setTextLanguage(TextLanguage::English);
     EXPECT_STREQ(textEntry(97), "Time attack mode");
