@@ -13,6 +13,7 @@
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/sound.h"
+#include "platform/text.h"
 
 int32_t joypadsAtStart = 0;
 
@@ -36,7 +37,8 @@ int setUpKit() {
     loadingBackground = 0;
     setLoadingHooks(setLoadingBackground, refreshLoadingScreen);
     if (kitInit(kitSettingsFromConfig()) != 0) {
-        kitMessageBox("DirectX初期化に失敗しました", "だめぽ", kKitOk);
+        kitMessageBox(localised("DirectX初期化に失敗しました", "The screen could not be set up"),
+                      localised("だめぽ", "Tovaline"), kKitOk);
         return -1;
     }
     kitShowCursor(false);

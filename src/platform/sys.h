@@ -34,6 +34,11 @@ bool sysPrepareOverwrite(const std::string& path);
 // step, so `to` is either the old file or the new one.
 bool sysReplaceFile(const std::string& from, const std::string& to);
 
+// True when the player's system speaks Japanese: a Japanese locale for
+// messages (LC_ALL, LC_MESSAGES, LANG, the first one set) or a Japanese
+// Windows. Picks the language the game starts in until the player chooses.
+bool sysUserLanguageIsJapanese();
+
 // A Japanese Gothic face with kana, kanji and the squares the help lines
 // use: file and face index, or "" when the system has none.
 std::string sysFindJapaneseFace(int* index);

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 
 // Time since boot, so the first-run save is seeded from it even before
 // the kit is up.
@@ -37,6 +39,15 @@ int64_t sysSleepSlackUs() { return 0; }
 bool sysMayHaveGraphicsDevice() {
     struct stat node{};
     return stat("/dev/dri", &node) == 0 || stat("/dev/nvidiactl", &node) == 0;
+}
+
+// The C library's order: LC_ALL overrides LC_MESSAGES, which overrides LANG.
+bool sysUserLanguageIsJapanese() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return std::strncmp(value, "ja", 2) == 0;
+    }
+    return false;
 }
 
 bool sysRelaunch(const std::vector<std::string>& arguments) {

@@ -134,6 +134,9 @@ int64_t sysSleepSlackUs() { return preciseTimer() ? 1000 : 2000; }
 // a renderer is made.
 bool sysMayHaveGraphicsDevice() { return true; }
 
+// The language of Windows' own menus and dialogs for this user.
+bool sysUserLanguageIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
 bool sysRelaunch(const std::vector<std::string>& arguments) {
     std::wstring path = programPath();
     if (path.empty()) return false;
