@@ -12,8 +12,10 @@
 #include "menus/timeattack.h"
 #include "platform/images.h"
 #include "platform/input.h"
+#include "platform/paths.h"
 #include "platform/sound.h"
 #include "platform/text.h"
+#include "platform/window_icon.h"
 
 int32_t joypadsAtStart = 0;
 
@@ -67,6 +69,7 @@ void shutDownGame() {
 int runGame() {
     relaunchRequested = 0;
     demoNumber = 0;
+    loadWindowIcon(gameFilePath(kWindowIconName));
     if (loadConfiguration() < 0) return -1;
     if (setUpKit() < 0) return -1;
     loadImageCatalogue();

@@ -5,6 +5,7 @@
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/kit.h"
+#include "platform/kitfont.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 
@@ -24,6 +25,11 @@ constexpr int kTitlePicture = 16;
 // The help line sits in the band under the title picture's lettering.
 constexpr int kHelpX = 96;
 constexpr int kHelpY = 448;
+// Without a Japanese face the help lines are blank: the band says why, in
+// the bitmap font (capitals, digits and a few signs), left of the title
+// picture's lettering.
+constexpr int kNoFontX = 16;
+constexpr const char* kNoFontNotice = "NO JAPANESE FONT FOUND";
 
 void drawTitle(int cursor, int transition) {
     setBlend(0, 255);
@@ -37,7 +43,10 @@ void drawTitle(int cursor, int transition) {
     }
     resetBright();
     // The time-out and the editor leave the cursor off the list: no help line then.
-    if (cursor >= 0 && cursor < kItems) {
+    if (!kitFontReady()) {
+        setBlend(0, 255);
+        drawSmallText(kNoFontX, kHelpY, kNoFontNotice);
+    } else if (cursor >= 0 && cursor < kItems) {
         setBlend(0, 255);
         drawTextLine(kHelpX, kHelpY, kFirstHelpText + cursor);
     }
