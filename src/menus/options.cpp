@@ -241,7 +241,7 @@ int runOptionsMenu(bool fromTitle) {
     s.openedColourMode = configWord(kCfgColourMode);
     s.openedFrameControl = configWord(kCfgFrameControl);
     for (;;) {
-        const int32_t w = readInputWord();
+        const int32_t w = readMenuWord();
         if (s.transition != 0) {
             s.transition += 1;
         } else if (s.keyBoxOpen) {
