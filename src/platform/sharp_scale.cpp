@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "platform/kit.h"
 
@@ -55,20 +56,51 @@ void prepareSharpScaler(SharpScaler& s, int dstW, int dstH, int stepScale) {
     axisTable(kScreenH, dstH, stepScale, s.y0, s.y1, s.wy);
 }
 
-void sharpScale(const SharpScaler& s, const uint32_t* src, uint32_t* dst, int dstPitch) {
+namespace {
+
+void scaleAcross(const SharpScaler& s, const uint32_t* row, uint32_t* out) {
+    for (int x = 0; x < s.dstW; ++x) {
+        const size_t i = static_cast<size_t>(x);
+        out[x] = mix(row[s.x0[i]], row[s.x1[i]], s.wx[i]);
+    }
+}
+
+// Makes rowA hold source row `want` scaled across (taking it from rowB if
+// it is there).
+void rowInA(SharpScaler& s, const uint32_t* src, int want) {
+    if (s.rowAIs == want) return;
+    if (s.rowBIs == want) {
+        std::swap(s.rowA, s.rowB);
+        std::swap(s.rowAIs, s.rowBIs);
+        return;
+    }
+    scaleAcross(s, src + want * kScreenW, s.rowA.data());
+    s.rowAIs = want;
+}
+
+void rowInB(SharpScaler& s, const uint32_t* src, int want) {
+    if (s.rowBIs == want) return;
+    scaleAcross(s, src + want * kScreenW, s.rowB.data());
+    s.rowBIs = want;
+}
+
+}  // namespace
+
+void sharpScale(SharpScaler& s, const uint32_t* src, uint32_t* dst, int dstPitch) {
+    s.rowA.resize(static_cast<size_t>(s.dstW));
+    s.rowB.resize(static_cast<size_t>(s.dstW));
+    s.rowAIs = s.rowBIs = -1;  // a new frame
     for (int y = 0; y < s.dstH; ++y) {
-        const uint32_t* r0 = src + s.y0[static_cast<size_t>(y)] * kScreenW;
-        const uint32_t* r1 = src + s.y1[static_cast<size_t>(y)] * kScreenW;
-        const uint32_t wy = s.wy[static_cast<size_t>(y)];
+        const size_t i = static_cast<size_t>(y);
         uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
+        rowInA(s, src, s.y0[i]);
+        const uint32_t wy = s.wy[i];
         if (wy == 0) {
-            for (int x = 0; x < s.dstW; ++x)
-                out[x] = mix(r0[s.x0[static_cast<size_t>(x)]], r0[s.x1[static_cast<size_t>(x)]], s.wx[static_cast<size_t>(x)]);
-        } else {
-            for (int x = 0; x < s.dstW; ++x) {
-                const size_t i = static_cast<size_t>(x);
-                out[x] = mix(mix(r0[s.x0[i]], r0[s.x1[i]], s.wx[i]), mix(r1[s.x0[i]], r1[s.x1[i]], s.wx[i]), wy);
-            }
+            std::copy(s.rowA.begin(), s.rowA.end(), out);
+            continue;
         }
+        rowInB(s, src, s.y1[i]);
+        for (int x = 0; x < s.dstW; ++x)
+            out[x] = mix(s.rowA[static_cast<size_t>(x)], s.rowB[static_cast<size_t>(x)], wy);
     }
 }

@@ -16,9 +16,13 @@ struct SharpScaler {
     // weight out of 256.
     std::vector<int32_t> x0, x1, y0, y1;
     std::vector<uint16_t> wx, wy;
+    // Two source rows already scaled across, and which rows they are: each
+    // source row is scaled across once, then copied or blended down.
+    std::vector<uint32_t> rowA, rowB;
+    int rowAIs = -1, rowBIs = -1;
 };
 
 // Makes the tables for a 640x480 source (no-op when they are already so).
 void prepareSharpScaler(SharpScaler& s, int dstW, int dstH, int stepScale);
 // src: 640x480 pixels 0x00RRGGBB; dst: dstW x dstH with a row pitch in pixels.
-void sharpScale(const SharpScaler& s, const uint32_t* src, uint32_t* dst, int dstPitch);
+void sharpScale(SharpScaler& s, const uint32_t* src, uint32_t* dst, int dstPitch);
