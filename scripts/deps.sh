@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev libvorbis-dev libogg-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic espeak-ng sox
   libgtest-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool libx11-dev
+  xvfb xauth xdotool libx11-dev x11-apps evilwm libgl1-mesa-dri
   desktop-file-utils appstream dpkg-dev file lintian
 )
 missing=()

@@ -62,8 +62,12 @@ EditorAction toggleAttribute(EditorState& s, int bit) {
     return EditorAction::Continue;
 }
 
-// Unsaved changes are dropped without asking.
-EditorAction leaveEditor(EditorState&, int) { return EditorAction::Leave; }
+// Unsaved changes are the player's work: leaving with them asks first.
+EditorAction leaveEditor(EditorState& s, int) {
+    if (!s.modified) return EditorAction::Leave;
+    s.askingExit = true;
+    return EditorAction::Continue;
+}
 
 // Inclusive pixel ranges. The dim SAVE button still counts as a button, so
 // a click on it never paints the cell behind it.
@@ -134,6 +138,28 @@ EditorAction mapViewInput(EditorState& s, int buttons, int mx, int my) {
     return EditorAction::Continue;
 }
 
+// --- The question before leaving unsaved changes ------------------------
+
+// A right click is the same as KEEP EDITING; a click outside the buttons
+// does nothing.
+EditorAction exitQuestionInput(EditorState& s, int buttons, int mx, int my) {
+    if (buttons & kRightButton) {
+        s.askingExit = false;
+        return EditorAction::Continue;
+    }
+    if (!(buttons & kLeftButton)) return EditorAction::Continue;
+    for (const ExitQuestionButton& b : kExitQuestionButtons) {
+        if (mx < b.x1 || mx > b.x2 || my < b.y1 || my > b.y2) continue;
+        s.askingExit = false;
+        switch (b.choice) {
+            case ExitChoice::SaveAndExit: saveMap(s, 0); return EditorAction::Leave;
+            case ExitChoice::Discard: return EditorAction::Leave;
+            case ExitChoice::KeepEditing: return EditorAction::Continue;
+        }
+    }
+    return EditorAction::Continue;
+}
+
 // --- Palette ------------------------------------------------------------
 
 void paletteInput(EditorState& s, int buttons, int mx, int my) {
@@ -196,9 +222,11 @@ int runStageEditor() {
         int mx = 0, my = 0;
         kitMouse(&mx, &my);
         if (s.previousButtons == 0) {
-            if (s.palette) {
-                paletteInput(s, buttons, mx, my);
-            } else if (mapViewInput(s, buttons, mx, my) == EditorAction::Leave) {
+            EditorAction action = EditorAction::Continue;
+            if (s.askingExit) action = exitQuestionInput(s, buttons, mx, my);
+            else if (s.palette) paletteInput(s, buttons, mx, my);
+            else action = mapViewInput(s, buttons, mx, my);
+            if (action == EditorAction::Leave) {
                 kitShowCursor(false);
                 return 0;
             }

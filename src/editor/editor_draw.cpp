@@ -115,6 +115,22 @@ void drawControls(const EditorState& s) {
     drawNumber(548, 456, headerWord(kHdrHeight), 4, false);
 }
 
+// Over the dimmed editor: the stage is not saved, and three ways on.
+void drawExitQuestion(int mx, int my) {
+    setBlend(1, 191);
+    fillBox(0, 0, kScreenW, kScreenH, makeColour(0, 0, 0));
+    setBlend(0, 255);
+    fillBox(140, 160, 500, 310, makeColour(0, 0, 95));
+    drawBoxOutline(140, 160, 500, 310, white());
+    drawSmallText(188, 180, "THE STAGE IS NOT SAVED");
+    for (const ExitQuestionButton& b : kExitQuestionButtons) {
+        const bool over = mx >= b.x1 && mx <= b.x2 && my >= b.y1 && my <= b.y2;
+        if (over) fillBox(b.x1, b.y1, b.x2 + 1, b.y2 + 1, makeColour(127, 127, 255));
+        drawBoxOutline(b.x1, b.y1, b.x2 + 1, b.y2 + 1, white());
+        drawSmallText(b.x1 + 12, b.y1 + 1, b.label);
+    }
+}
+
 }  // namespace
 
 int editorItemIconCount() {
@@ -130,4 +146,5 @@ void drawEditorScreen(const EditorState& s, int mx, int my) {
     if (s.palette) drawPalette(s, mx, my);
     else drawMapView(s, mx, my);
     drawControls(s);
+    if (s.askingExit) drawExitQuestion(mx, my);
 }

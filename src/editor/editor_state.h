@@ -15,6 +15,7 @@ struct EditorState {
     bool startMode = false;   // clicks place the player start
     bool modified = false;    // changed since the last save; SAVE is live
     bool palette = false;     // the palette screen instead of the map view
+    bool askingExit = false;  // EXIT with unsaved changes: the question is up
     int previousButtons = 0;
 };
 
@@ -26,6 +27,20 @@ constexpr int kEditorAttributeButtons = 8;  // seven attributes and EXIT
 // its sentinel, eight to a row like the cells a click selects.
 int editorItemIconCount();
 constexpr int kItemIconsPerRow = 8;
+
+// EXIT with unsaved changes asks first: save and leave, leave without
+// saving, or go back to editing. Inclusive pixel ranges, top to bottom.
+enum class ExitChoice { SaveAndExit, Discard, KeepEditing };
+struct ExitQuestionButton {
+    int x1, x2, y1, y2;
+    ExitChoice choice;
+    const char* label;
+};
+constexpr ExitQuestionButton kExitQuestionButtons[] = {
+    {170, 469, 212, 229, ExitChoice::SaveAndExit, "SAVE AND EXIT"},
+    {170, 469, 244, 261, ExitChoice::Discard, "EXIT WITHOUT SAVING"},
+    {170, 469, 276, 293, ExitChoice::KeepEditing, "KEEP EDITING"},
+};
 
 // The mouse is over one of the map view's buttons (it then neither paints
 // nor shows the cell preview).

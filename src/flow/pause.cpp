@@ -38,7 +38,7 @@ int runPauseMenu() {
     int32_t previous = 0;
     bool open = true;
     while (open) {
-        const int32_t w = readInputWord();
+        const int32_t w = readMenuWord();
         if (previous == 0) {
             if (w & kInUp) {
                 cursor = (cursor + 3) % kItems;

@@ -272,7 +272,7 @@ int runEntryScreen() {
     EntryScreen s;
     s.difficulties = knightmareOffered() ? 3 : 2;
     for (;;) {
-        const int32_t w = readInputWord();
+        const int32_t w = readMenuWord();
         if (s.transition != 0) {
             s.transition += 1;
         } else if (s.previous == 0) {

@@ -267,7 +267,7 @@ int runOptionsMenu(bool fromTitle) {
     s.openedFrameControl = configWord(kCfgFrameControl);
     s.openedLanguage = textLanguage();
     for (;;) {
-        const int32_t w = readInputWord();
+        const int32_t w = readMenuWord();
         if (s.transition != 0) {
             s.transition += 1;
         } else if (s.keyBoxOpen) {

@@ -103,7 +103,7 @@ int runGameResult() {
     int32_t n = 0;
     bool closing = false;
     while (!closing) {
-        const int32_t w = readInputWord();
+        const int32_t w = readMenuWord();
         if (released(previous, w, kInJump) || released(previous, w, kInAttack)) {
             playEffect(9);
             closing = true;

@@ -206,7 +206,7 @@ int runTimeAttackMenu() {
     if (taColumn < 0 || taColumn >= m.columns) taColumn = 0;
     if (taRow < 0 || taRow >= timeAttackRows(taColumn)) taRow = 0;
     for (;;) {
-        const int32_t w = readInputWord();
+        const int32_t w = readMenuWord();
         if (m.transition >= 1) {
             m.transition += 1;
         } else if (m.previous == 0) {

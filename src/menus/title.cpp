@@ -64,7 +64,7 @@ int runTitleMenu() {
     int idleFrames = 0;
     int32_t previous = 0;
     for (;;) {
-        const int32_t w = readInputWord();
+        const int32_t w = readMenuWord();
         if (transition != 0) {
             transition += 1;
         } else if (previous == 0) {

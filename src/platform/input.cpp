@@ -80,6 +80,16 @@ int32_t mapRawToInputWord(uint32_t raw) {
 
 int32_t readInputWord() { return mapRawToInputWord(readRawPads()); }
 
+int32_t menuInputWord(uint32_t raw) {
+    int32_t w = mapRawToInputWord(raw);
+    uint32_t assigned = 0;
+    for (const Assignment& a : kAssignments) assigned |= static_cast<uint32_t>(configWord(a.word));
+    if (raw & (kRawSpaceKey | kRawEnterKey) & ~assigned) w |= kInJump;
+    return w;
+}
+
+int32_t readMenuWord() { return menuInputWord(readRawPads()); }
+
 void resetReplayBuffer(int32_t stage) {
     for (int32_t& w : replayBuffer.words) w = 0;
     replayBuffer.cursor = 0;

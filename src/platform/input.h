@@ -25,6 +25,11 @@ extern ReplayBuffer replayBuffer;
 uint32_t readRawPads();
 int32_t mapRawToInputWord(uint32_t raw);  // uses the assignment words of the ConfigRecord
 int32_t readInputWord();
+// The InputWord for menus (title, entry, options, time attack, results,
+// pause, yes/no): Enter and Space also confirm as JUMP does, unless KEY
+// ASSIGN gave that key a function of its own. The game's keys stay as set.
+int32_t menuInputWord(uint32_t raw);
+int32_t readMenuWord();
 
 void resetReplayBuffer(int32_t stage);
 void appendWord(int32_t value);

@@ -57,10 +57,17 @@ int32_t kitMillis();            // 31-bit millisecond counter
 // up 0x8, buttons from 0x10 up). Device 0 is the keyboard together with
 // joypad 1; devices 1..3 are joypads 2..4.
 uint32_t kitReadPad(int device);
+// Keys the menus take as confirm besides JUMP, in the raw word of device 0:
+// Space (the bit of pad button 9, as always) and Enter, which has a bit of
+// its own above every pad button.
+constexpr uint32_t kRawSpaceKey = 0x2000;
+constexpr uint32_t kRawEnterKey = 0x10000000;
 int kitJoypadCount();
 
 // Mouse in framebuffer coordinates, always inside the framebuffer;
-// buttons: 1 left, 2 right.
+// buttons: 1 left, 2 right. A button counts as down when it is held, or was
+// pressed at any time since the last call (a tap shorter than a frame is
+// seen once).
 void kitMouse(int* x, int* y);
 int kitMouseButtons();
 void kitShowCursor(bool show);
@@ -93,7 +100,9 @@ void kitUnlockAudio();
 void headlessReset();  // clock, pump counter, scripts and answers to start
 void headlessSetPadSource(std::function<uint32_t(int64_t pump)> source);  // device 0
 void headlessSetDevicePadSource(int device, std::function<uint32_t(int64_t pump)> source);
-struct HeadlessMouse { int x = 0, y = 0, buttons = 0; };
+// taps: buttons pressed and let go again within the frame (a touchpad tap,
+// a click shorter than a frame), between two reads of the buttons.
+struct HeadlessMouse { int x = 0, y = 0, buttons = 0, taps = 0; };
 void headlessSetMouseSource(std::function<HeadlessMouse(int64_t pump)> source);
 // The pump with this index (and every later one) reports a closed window.
 void headlessCloseAtPump(int64_t pump);

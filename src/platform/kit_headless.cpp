@@ -25,6 +25,7 @@ struct HeadlessState {
     std::vector<HeadlessMessageBox> boxes;
     std::function<uint32_t(int64_t)> padSources[4];
     std::function<HeadlessMouse(int64_t)> mouseSource;
+    int64_t tapsReadAt = -1;  // the frame whose taps were read
     std::function<void(const uint32_t*)> presentHook;
     std::function<void()> frameEndHook;
 };
@@ -103,8 +104,15 @@ void hlMouse(int* x, int* y) {
     if (y) *y = m.y;
 }
 
+// A tap of the frame is latched like a press the SDL backend saw between
+// two reads: the first read of the frame sees it, later ones do not.
 int hlMouseButtons() {
-    return g_state.mouseSource ? g_state.mouseSource(currentFrame()).buttons : 0;
+    if (!g_state.mouseSource) return 0;
+    const HeadlessMouse m = g_state.mouseSource(currentFrame());
+    int latched = 0;
+    if (g_state.tapsReadAt != currentFrame()) latched = m.taps;
+    g_state.tapsReadAt = currentFrame();
+    return m.buttons | latched;
 }
 
 void hlShowCursor(bool show) { g_state.cursorShown = show; }

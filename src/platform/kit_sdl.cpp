@@ -1,5 +1,6 @@
-// SDL2 backend: one window, the 640x480 back buffer shown through a single
-// streaming texture, scaled by whole multiples and letterboxed; keyboard and
+// SDL2 backend: one window, the 640x480 back buffer shown through a
+// streaming texture, scaled by whole multiples and letterboxed (or fitted
+// with crisp pixels where only 1x would fit whole, see screen_fit.h); keyboard and
 // up to four game controllers mapped to raw pad words. Frames are paced to
 // sixty a second by the schedule of pacing.h.
 #include <SDL.h>
@@ -14,6 +15,8 @@
 #include "platform/kit_backend.h"
 #include "platform/pacing.h"
 #include "platform/quantise565.h"
+#include "platform/screen_fit.h"
+#include "platform/sharp_scale.h"
 #include "platform/sys.h"
 #include "platform/window_icon.h"
 
@@ -23,6 +26,18 @@ struct SdlState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // The picture drawn stepScale times as big with nearest pixels, which is
+    // smoothed down to a fitted rectangle (screen_fit.h).
+    SDL_Texture* stepTexture = nullptr;
+    int stepScale = 0;
+    // SDL's software renderer: the fitted picture is drawn by our own sharp
+    // scaler straight into a texture of the rectangle's size, which then goes
+    // up without scaling (far cheaper than SDL's two scaled copies).
+    bool softwareRenderer = false;
+    SDL_Texture* fitTexture = nullptr;
+    int fitW = 0, fitH = 0;
+    SharpScaler scaler;
+    std::vector<uint32_t> quantised;  // 16-bit colour: the frame as shown, before scaling
     bool colour16 = false;
     bool vsync = true;
     bool closed = false;
@@ -43,6 +58,9 @@ struct SdlState {
     // The picture goes up another way now (full screen switched, a display
     // event): the pace is measured and chosen again.
     bool displayChanged = false;
+    // Mouse buttons pressed since the buttons were last read: the game reads
+    // them once a frame, and a tap shorter than that would go unseen.
+    int mousePresses = 0;
     SDL_AudioDeviceID audio = 0;
     KitAudioCallback audioCallback = nullptr;
     int audioRate = 44100;
@@ -74,11 +92,21 @@ void openControllers() {
     }
 }
 
+void destroyFitTextures() {
+    if (g_sdl.stepTexture) SDL_DestroyTexture(g_sdl.stepTexture);
+    g_sdl.stepTexture = nullptr;
+    g_sdl.stepScale = 0;
+    if (g_sdl.fitTexture) SDL_DestroyTexture(g_sdl.fitTexture);
+    g_sdl.fitTexture = nullptr;
+    g_sdl.fitW = g_sdl.fitH = 0;
+}
+
 // Undoes a half-finished start, so the failure message box that follows is
 // not given a window that is gone.
 int failInit() {
     // The one line of diagnosis the player gets besides the message box.
     std::fprintf(stderr, "tovaline: the display could not be started: %s\n", SDL_GetError());
+    destroyFitTextures();
     if (g_sdl.texture) SDL_DestroyTexture(g_sdl.texture);
     if (g_sdl.renderer) SDL_DestroyRenderer(g_sdl.renderer);
     if (g_sdl.window) SDL_DestroyWindow(g_sdl.window);
@@ -159,18 +187,38 @@ SDL_Renderer* createRenderer(bool vsync) {
     return renderer;
 }
 
-// The largest whole multiple that fits, at least 1x, centred.
-SDL_Rect destinationRect() {
+// Where the picture goes in the renderer's output.
+PictureFit currentFit() {
     int w = kScreenW, h = kScreenH;
     SDL_GetRendererOutputSize(g_sdl.renderer, &w, &h);
-    int scale = std::min(w / kScreenW, h / kScreenH);
-    if (scale < 1) scale = 1;
-    SDL_Rect r;
-    r.w = kScreenW * scale;
-    r.h = kScreenH * scale;
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
+    return fitPicture(w, h);
+}
+
+SDL_Rect destinationRect() {
+    PictureFit f = currentFit();
+    return SDL_Rect{f.x, f.y, f.w, f.h};
+}
+
+// The texture the nearest step draws into, made when the step's size
+// changes. False where the renderer cannot draw into a texture.
+bool stepTextureFor(int scale) {
+    if (g_sdl.stepTexture && g_sdl.stepScale == scale) return true;
+    if (g_sdl.stepTexture) SDL_DestroyTexture(g_sdl.stepTexture);
+    g_sdl.stepTexture = SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                          kScreenW * scale, kScreenH * scale);
+    g_sdl.stepScale = g_sdl.stepTexture ? scale : 0;
+    if (!g_sdl.stepTexture) return false;
+    SDL_SetTextureScaleMode(g_sdl.stepTexture, SDL_ScaleModeLinear);
+    return true;
+}
+
+bool fitTextureFor(int w, int h) {
+    if (g_sdl.fitTexture && g_sdl.fitW == w && g_sdl.fitH == h) return true;
+    if (g_sdl.fitTexture) SDL_DestroyTexture(g_sdl.fitTexture);
+    g_sdl.fitTexture = SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    g_sdl.fitW = g_sdl.fitTexture ? w : 0;
+    g_sdl.fitH = g_sdl.fitTexture ? h : 0;
+    return g_sdl.fitTexture != nullptr;
 }
 
 int64_t sdlNowUs() {
@@ -198,13 +246,49 @@ void uploadFrame(const uint32_t* pixels) {
     SDL_UnlockTexture(g_sdl.texture);
 }
 
+// The fitted picture by the renderer: whole pixels first (nearest) into
+// the step texture, then one smooth step down to the rectangle. Null where
+// the renderer cannot draw into a texture.
+SDL_Texture* fittedByRenderer(const uint32_t* pixels, const PictureFit& fit) {
+    uploadFrame(pixels);
+    if (!stepTextureFor(fit.stepScale) || SDL_SetRenderTarget(g_sdl.renderer, g_sdl.stepTexture) != 0) return nullptr;
+    SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, nullptr);
+    SDL_SetRenderTarget(g_sdl.renderer, nullptr);
+    return g_sdl.stepTexture;
+}
+
+// The same picture drawn by the processor into a texture of its own size.
+SDL_Texture* fittedBySelf(const uint32_t* pixels, const PictureFit& fit) {
+    if (!fitTextureFor(fit.w, fit.h)) return nullptr;
+    if (g_sdl.colour16) {
+        g_sdl.quantised.resize(static_cast<size_t>(kScreenW) * kScreenH);
+        for (size_t i = 0; i < g_sdl.quantised.size(); ++i) g_sdl.quantised[i] = quantise565(pixels[i]);
+        pixels = g_sdl.quantised.data();
+    }
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(g_sdl.fitTexture, nullptr, &locked, &pitch) != 0) return nullptr;
+    prepareSharpScaler(g_sdl.scaler, fit.w, fit.h, fit.stepScale);
+    sharpScale(g_sdl.scaler, pixels, static_cast<uint32_t*>(locked), pitch / 4);
+    SDL_UnlockTexture(g_sdl.fitTexture);
+    return g_sdl.fitTexture;
+}
+
 void showFrame(const uint32_t* pixels) {
     if (!g_sdl.renderer) return;
-    uploadFrame(pixels);
+    const PictureFit fit = currentFit();
+    SDL_Texture* shown = nullptr;
+    if (fit.stepScale >= 2)
+        shown = g_sdl.softwareRenderer ? fittedBySelf(pixels, fit) : fittedByRenderer(pixels, fit);
+    if (!shown) {
+        // Whole multiples, or a renderer that cannot fit: plain nearest.
+        uploadFrame(pixels);
+        shown = g_sdl.texture;
+    }
     SDL_SetRenderDrawColor(g_sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_sdl.renderer);
-    SDL_Rect dst = destinationRect();
-    SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, &dst);
+    SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
+    SDL_RenderCopy(g_sdl.renderer, shown, nullptr, &dst);
     SDL_RenderPresent(g_sdl.renderer);
 }
 
@@ -279,8 +363,13 @@ int sdlInit(const KitSettings& s) {
     // recreated one is not always mapped again.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    g_sdl.window = SDL_CreateWindow(s.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenW,
-                                    kScreenH, flags);
+    // The window opens as big as whole multiples fit the desktop (the size
+    // it keeps when full screen is switched off again).
+    int scale = 1;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) scale = firstWindowScale(desktop.w, desktop.h);
+    g_sdl.window = SDL_CreateWindow(s.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kScreenW * scale, kScreenH * scale, flags);
     if (!g_sdl.window) return failInit();
     if (const WindowIcon& pic = windowIcon(); !pic.pixels.empty()) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pic.pixels.data()), pic.w, pic.h,
@@ -298,6 +387,12 @@ int sdlInit(const KitSettings& s) {
     g_sdl.colour16 = s.colour16;
     g_sdl.vsync = s.vsync;
     g_sdl.closed = false;
+    g_sdl.mousePresses = 0;
+    {
+        SDL_RendererInfo info{};
+        g_sdl.softwareRenderer = SDL_GetRendererInfo(g_sdl.renderer, &info) == 0 && info.name &&
+                                 SDL_strcmp(info.name, "software") == 0;
+    }
     g_sdl.rendererVsync = rendererSaysVsync();
     g_sdl.plainSlotUs = -1;
     g_sdl.presentUs = 0;
@@ -329,6 +424,7 @@ void sdlShutdown() {
         g_sdl.pads[i] = nullptr;
         g_sdl.sticks[i] = nullptr;
     }
+    destroyFitTextures();
     if (g_sdl.texture) SDL_DestroyTexture(g_sdl.texture);
     if (g_sdl.renderer) SDL_DestroyRenderer(g_sdl.renderer);
     if (g_sdl.window) SDL_DestroyWindow(g_sdl.window);
@@ -422,6 +518,10 @@ int sdlProcessMessages() {
                 if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat && g_sdl.window)
                     toggleFullScreen();
                 break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) g_sdl.mousePresses |= 1;
+                if (e.button.button == SDL_BUTTON_RIGHT) g_sdl.mousePresses |= 2;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) g_sdl.displayChanged = true;
                 break;
@@ -469,7 +569,8 @@ uint32_t keyboardPad() {
     if (k[SDL_SCANCODE_Q]) raw |= 0x400;
     if (k[SDL_SCANCODE_W]) raw |= 0x800;
     if (k[SDL_SCANCODE_ESCAPE]) raw |= 0x1000;
-    if (k[SDL_SCANCODE_SPACE]) raw |= 0x2000;
+    if (k[SDL_SCANCODE_SPACE]) raw |= kRawSpaceKey;
+    if (k[SDL_SCANCODE_RETURN] || k[SDL_SCANCODE_KP_ENTER]) raw |= kRawEnterKey;
     return raw;
 }
 
@@ -565,6 +666,8 @@ int sdlMouseButtons() {
     int out = 0;
     if (b & SDL_BUTTON(SDL_BUTTON_LEFT)) out |= 1;
     if (b & SDL_BUTTON(SDL_BUTTON_RIGHT)) out |= 2;
+    out |= g_sdl.mousePresses;
+    g_sdl.mousePresses = 0;
     return out;
 }
 

@@ -115,7 +115,7 @@ int askYesNo(int question, int help) {
     playVoice(32);
     int32_t selection = 0, result = 0, previous = 0;
     for (;;) {
-        int32_t word = readInputWord();
+        int32_t word = readMenuWord();
         if (previous == 0) {
             if (word & kInUp) {
                 selection = -1;

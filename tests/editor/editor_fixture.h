@@ -37,6 +37,8 @@ struct Point {
 };
 constexpr Point kScrollUp{320, 20}, kScrollDown{320, 460}, kScrollRight{620, 240}, kScrollLeft{20, 240};
 constexpr Point kThumbnail{620, 20}, kStartMode{620, 56}, kSave{560, 25}, kExit{40, 463};
+// The question EXIT asks when the stage has unsaved changes.
+constexpr Point kSaveAndExit{320, 220}, kDiscard{320, 252}, kKeepEditing{320, 284};
 inline Point attributeButton(int bit) { return {40, 295 + 24 * (bit - 16)}; }
 // Palette: tiles, item kinds, enemy type arrows, the page toggle.
 inline Point tileCell(int col, int row) { return {32 * col + 16, 32 * row + 16}; }
@@ -72,6 +74,12 @@ public:
         hold(p, buttons, 1);
         return hold(p, 0, 1);
     }
+    // Pressed and let go within one frame (a touchpad tap): the frame's
+    // buttons read as up, the tap is latched for the next read.
+    MouseScript& tap(Point p, int buttons = kLeft) {
+        frames_[next_++] = HeadlessMouse{p.x, p.y, 0, buttons};
+        return *this;
+    }
     MouseScript& clicks(Point p, int times) {
         for (int i = 0; i < times; ++i) click(p);
         return *this;
@@ -82,7 +90,7 @@ public:
         if (it == frames_.begin()) return {};
         --it;
         HeadlessMouse m = it->second;
-        if (it->first != pump) m.buttons = 0;  // past the script: pointer stays, nothing held
+        if (it->first != pump) m.buttons = m.taps = 0;  // past the script: pointer stays, nothing held
         return m;
     }
     void install() const {

@@ -178,22 +178,73 @@ TEST_F(EditorTest, SaveIsInactiveUntilSomethingChanged) {
     EXPECT_NE(grab.pixel(savedFrame, 603, 35), saveColour);
 }
 
-// EXIT leaves at once and writes nothing; the map stays edited in memory.
-TEST_F(EditorTest, ExitLeavesAtOnceDroppingUnsavedChanges) {
+// EXIT with unsaved changes asks first; without changes it leaves at once.
+// Each case edits stage 3 (BREAK on cell (3, 2)) unless it says not to,
+// clicks EXIT and answers; the file is written only by SAVE AND EXIT.
+TEST_F(EditorTest, ExitAsksBeforeDroppingUnsavedChanges) {
+    const struct {
+        const char* what;
+        bool edit;
+        std::vector<Point> answers;  // clicked one a frame apart after EXIT
+        int rightClicks;             // right clicks before the answers
+        bool saved;
+        int64_t frames;
+    } cases[] = {
+        {"nothing edited: leaves at once", false, {}, 0, false, 0},
+        {"EXIT WITHOUT SAVING", true, {kDiscard}, 0, false, 6},
+        {"SAVE AND EXIT", true, {kSaveAndExit}, 0, true, 6},
+        {"KEEP EDITING, then asked again", true, {kKeepEditing, kExit, {600, 400}, kDiscard}, 0, false, 12},
+        {"a right click goes back", true, {kExit, kDiscard}, 1, false, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        headlessReset();
+        headlessCloseAtPump(kSafetyPump);
+        stagePickedByTest = 3;
+        const std::vector<uint8_t> original = writeContentStage(3, "test_keys_doors");
+        ASSERT_FALSE(original.empty());
+        MouseScript m(0);
+        if (c.edit) m.click(attributeButton(22)).click({200, 150});
+        m.click(kExit);
+        const int64_t askedFrame = m.next() - 1;
+        for (int i = 0; i < c.rightClicks; ++i) m.click({10, 10}, kRight);
+        for (Point p : c.answers) m.click(p);
+        m.install();
+        FrameGrabber grab;
+        grab.want(askedFrame);
+        grab.install();
+        EXPECT_EQ(runStageEditor(), 0);
+        EXPECT_EQ(headlessPumpCount(), c.frames);
+        EXPECT_EQ(readBytes(stagePath(3)) == original, !c.saved);
+        if (c.edit) {
+            EXPECT_EQ(liveCell(3, 2), 0x400000u);  // graphic 0, BREAK: edited in memory
+        }
+        if (c.edit && c.answers.size() == 1 && c.answers[0].y == kDiscard.y) {
+            ASSERT_FALSE(grab.frame(askedFrame).empty());
+            expectPinnedFrame("editor_exit_question", grab.frame(askedFrame).data(), 0xe6c758bb9e984205ull);
+        }
+        headlessSetPresentHook(nullptr);
+    }
+}
+
+// A tap shorter than a frame (the button is up again when the frame reads
+// it) still counts, once: it toggles a button and paints a cell.
+TEST_F(EditorTest, TapsShorterThanAFrameCountOnce) {
     stagePickedByTest = 3;
-    const std::vector<uint8_t> original = writeContentStage(3, "test_keys_doors");
-    ASSERT_FALSE(original.empty());
+    writeBlankStage(3, 20, 12);
     MouseScript m(0);
-    m.click(attributeButton(22));
-    m.click({200, 150});
-    m.click(kExit);
+    m.tap(attributeButton(16)).idle(1);  // WALL on
+    m.tap({200, 150}).idle(1);            // paints (3, 2)
+    m.tap(kThumbnail).idle(1);            // the overview: clicks only show
+    m.click({330, 150});
+    m.tap(kThumbnail).idle(1);
+    m.tap({400, 150}).idle(1);  // paints (6, 2)
+    m.tap(kExit).idle(1).tap(kDiscard);
     m.install();
     EXPECT_EQ(runStageEditor(), 0);
-    EXPECT_EQ(headlessPumpCount(), 4);
-    EXPECT_EQ(headlessPresentCount(), 4);
-    EXPECT_EQ(readBytes(stagePath(3)), original);
-    EXPECT_EQ(liveCell(3, 2), 0x400000u);  // graphic 0, BREAK
-    EXPECT_EQ(currentStage, 3);
+    EXPECT_EQ(liveCell(3, 2), kWall);
+    EXPECT_EQ(liveCell(5, 2), 0u);
+    EXPECT_EQ(liveCell(6, 2), kWall);
 }
 
 // Clicks that must not paint: on a button, in the thumbnail view, and the
@@ -210,7 +261,7 @@ TEST_F(EditorTest, OnlyFreshPressesOnTheMapViewPaint) {
     m.click(kThumbnail);
     m.hold({130, 130}, kLeft, 6).hold({260, 260}, kLeft, 6);  // one press, held
     m.hold({260, 260}, kLeft | kRight, 3);                     // held: no palette either
-    m.moveTo(kExit).click(kExit);
+    m.moveTo(kExit).click(kExit).click(kDiscard);
     m.install();
     ASSERT_TRUE(loadStage(3));
     std::copy(liveMap, liveMap + kMapWords, before);
@@ -240,7 +291,7 @@ TEST_F(EditorTest, ItemIconsAreWhereTheirKindsAreSelected) {
     m.click({10, 10}, kRight);
     m.moveTo({600, 460});
     const int64_t paletteFrame = m.next() - 1;
-    m.click(tileCell(0, 0)).click(kExit);
+    m.click(tileCell(0, 0)).click(kExit).click(kDiscard);
     m.install();
     FrameGrabber grab;
     grab.want(paletteFrame);
@@ -307,7 +358,7 @@ TEST_F(EditorTest, EnemyTypeArrowsWrapToTheOtherEnd) {
         m.click(tileCell(0, 0));
         m.click({64 * col++ + 32, 160});  // row 2
     }
-    m.click(kExit);
+    m.click(kExit).click(kDiscard);
     m.install();
     EXPECT_EQ(runStageEditor(), 0);
     for (int i = 0; i < col; ++i) {

@@ -40,6 +40,8 @@ const TitleCase kTitleCases[] = {
     {"idle for 601 frames starts the demo", {}, 5, 618},
     {"a choice in the last 32 frames turns into the demo", {{590, kJump}}, 5, 612},
     {"a cursor move restarts the idle count", {{300, kDown}}, 5, 918},
+    {"Enter confirms as JUMP does", {{32, kRawEnterKey}}, 0, 64},
+    {"Space confirms as JUMP does", {{32, kDown}, {34, kRawSpaceKey}}, 1, 66},
 };
 
 TEST_F(TitleTest, ModeCodesAndFrameCounts) {

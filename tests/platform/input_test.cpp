@@ -65,6 +65,34 @@ TEST_F(InputTest, ReassignedJumpAnswersOnlyToItsNewButton) {
     EXPECT_EQ(mapRawToInputWord(0x40), 0x10);
 }
 
+// Menus take Enter and Space as JUMP; the game's own word never does, and a
+// key KEY ASSIGN gave a function keeps only that function.
+TEST_F(InputTest, EnterAndSpaceConfirmInMenusOnly) {
+    struct MenuCase {
+        int word;  // assignment word changed first (0: defaults)
+        int32_t value;
+        uint32_t raw;
+        int32_t menu, game;
+        const char* what;
+    };
+    const MenuCase cases[] = {
+        {0, 0, kRawEnterKey, 0x10, 0x0, "Enter"},
+        {0, 0, kRawSpaceKey, 0x10, 0x0, "Space"},
+        {0, 0, 0x10, 0x10, 0x10, "Z as before"},
+        {0, 0, kRawEnterKey | 0x8, 0x18, 0x8, "Enter with up"},
+        {kCfgAttackKey, 0x2000, kRawSpaceKey, 0x20, 0x20, "Space made ATTACK: no confirm besides"},
+        {kCfgJumpKey, 0x2000, kRawSpaceKey, 0x10, 0x10, "Space made JUMP"},
+        {kCfgJumpKey, 0x2000, 0x10, 0x0, 0x0, "Z no longer JUMP"},
+        {9, 0x2000, kRawSpaceKey, 0x800, 0x800, "Space given a spare word"},
+    };
+    for (const MenuCase& c : cases) {
+        setConfigDefaults(true);
+        if (c.word) setConfigWord(c.word, c.value);
+        EXPECT_EQ(menuInputWord(c.raw), c.menu) << c.what;
+        EXPECT_EQ(mapRawToInputWord(c.raw), c.game) << c.what;
+    }
+}
+
 TEST_F(InputTest, AllFourDevicesCombineByOr) {
     headlessSetDevicePadSource(0, [](int64_t) { return 0x2u; });          // keyboard: left
     headlessSetDevicePadSource(1, [](int64_t) { return 0x4u; });          // pad 2: right

@@ -24,6 +24,22 @@ TEST(KitTest, MouseIsAlwaysInsideTheFramebuffer) {
     headlessReset();
 }
 
+// A tap within one frame is seen by the frame's first read of the buttons
+// only; a held button by every read.
+TEST(KitTest, MouseTapIsLatchedOnceAFrame) {
+    headlessReset();
+    headlessSetMouseSource([](int64_t pump) {
+        if (pump == 0) return HeadlessMouse{10, 10, 0, 1};
+        return HeadlessMouse{10, 10, 2, 1};
+    });
+    EXPECT_EQ(kitMouseButtons(), 1);
+    EXPECT_EQ(kitMouseButtons(), 0);
+    kitProcessMessages();
+    EXPECT_EQ(kitMouseButtons(), 3);
+    EXPECT_EQ(kitMouseButtons(), 2);
+    headlessReset();
+}
+
 TEST(KitTest, RelaunchWaitsUntilTheKitIsDown) {
     headlessReset();
     ASSERT_EQ(kitInit(KitSettings{}), 0);

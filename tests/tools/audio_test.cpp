@@ -191,9 +191,10 @@ TEST(GeneratedAudio, EveryEffectIsShortCleanAndLoudEnough) {
         EXPECT_GT(d.seconds(), 0.05);
         EXPECT_LT(d.seconds(), n == 22 ? 8.0 : 3.5);
         const double peak = peakOf(d);
-        EXPECT_LT(peak, 0.98) << "clips";
-        EXPECT_GT(decibels(peak), -6.0) << "too quiet";
-        EXPECT_GT(decibels(loudestWindowRms(d)), -22.0) << "too thin to be heard over the music";
+        // Effects play 10 dB down at the default volume, over the music.
+        EXPECT_LT(peak, 0.9) << "clips in the mix";
+        EXPECT_GT(decibels(peak), -10.0) << "too quiet";
+        EXPECT_GT(decibels(loudestWindowRms(d)), -26.0) << "too thin to be heard over the music";
         expectCleanEdges(d, "effect " + std::to_string(n));
     }
 }
@@ -209,9 +210,11 @@ TEST(GeneratedAudio, EveryVoiceIsTrimmedAndNormalised) {
         EXPECT_EQ(d.channels, 1);
         EXPECT_GT(d.seconds(), 0.2);
         EXPECT_LT(d.seconds(), 6.0);
+        // Normalised to a third of full scale: voices play at full level
+        // over the music and the effects, and the sum must not clip.
         const double peak = peakOf(d);
-        EXPECT_LT(peak, 0.98);
-        EXPECT_GT(decibels(peak), -3.0) << "not normalised";
+        EXPECT_LT(peak, 0.34) << "no room left for the music and the effects";
+        EXPECT_GT(peak, 0.32) << "not normalised";
         // Trimmed: no more than 0.15 s of near-silence (36 dB below the
         // peak) at either end; an echo dying away still counts as sound.
         const size_t edge = static_cast<size_t>(0.15 * d.rate);
@@ -253,9 +256,11 @@ TEST(GeneratedAudio, EveryMusicTrackIsLongAndLoopsWithoutASeam) {
         EXPECT_EQ(d.channels, 2);
         EXPECT_GE(d.seconds(), 30.0);
         const double peak = peakOf(d);
-        EXPECT_LT(peak, 0.98) << "clips";
-        EXPECT_GT(decibels(peak), -4.0);
-        EXPECT_GT(decibels(rmsOf(d, 0, d.frames())), -24.0) << "too quiet";
+        // Peak 0.45 (Vorbis may overshoot a little): the rest of full scale
+        // is room for the effects and voices heard over the music.
+        EXPECT_LT(peak, 0.5) << "no room left for the effects and voices";
+        EXPECT_GT(peak, 0.4);
+        EXPECT_GT(decibels(rmsOf(d, 0, d.frames())), -30.0) << "too quiet";
 
         // No gap at the loop point: both ends are sounding...
         const size_t tenth = static_cast<size_t>(d.rate / 10);
