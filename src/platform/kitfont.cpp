@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -36,6 +38,40 @@ std::map<uint32_t, int32_t> glyphOfCodePoint;
 // Scratch for one string: 0 empty, 1 edge, 2 ink. Grows, never shrinks.
 std::vector<uint8_t> canvas;
 
+// FreeType reads the face through the game's own file opening: its own
+// fopen takes no UTF-8 on Windows, and the font may sit in a folder named
+// in any language (the one shipped beside the game).
+FT_StreamRec faceStream{};
+
+unsigned long readFace(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    FILE* file = static_cast<FILE*>(stream->descriptor.pointer);
+    const bool moved = offset <= LONG_MAX && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+    if (count == 0) return moved ? 0 : 1;  // a plain seek: 0 is success
+    return moved ? std::fread(buffer, 1, count, file) : 0;
+}
+
+void closeFace(FT_Stream stream) {
+    if (stream->descriptor.pointer) std::fclose(static_cast<FILE*>(stream->descriptor.pointer));
+    stream->descriptor.pointer = nullptr;
+}
+
+bool openFaceFile(const std::string& path, int index) {
+    int64_t size = 0;
+    if (sysPathKind(path, &size) != SysPathKind::File || size <= 0 || size > LONG_MAX) return false;
+    FILE* file = sysOpenFile(path, "rb");
+    if (!file) return false;
+    faceStream = FT_StreamRec{};
+    faceStream.size = static_cast<unsigned long>(size);
+    faceStream.descriptor.pointer = file;
+    faceStream.read = readFace;
+    faceStream.close = closeFace;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &faceStream;
+    // FreeType closes the stream itself when the face fails to open.
+    return FT_Open_Face(library, &args, index, &face) == 0;
+}
+
 bool openFont() {
     if (fontState != FontState::Untried) return fontState == FontState::Ready;
     fontState = FontState::Missing;
@@ -43,7 +79,7 @@ bool openFont() {
     std::string path = sysFindJapaneseFace(&index);
     if (path.empty()) return false;
     if (FT_Init_FreeType(&library) != 0) return false;
-    if (FT_New_Face(library, path.c_str(), index, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, kPixelSize) != 0) {
+    if (!openFaceFile(path, index) || FT_Set_Pixel_Sizes(face, 0, kPixelSize) != 0) {
         if (face) FT_Done_Face(face);
         face = nullptr;
         FT_Done_FreeType(library);

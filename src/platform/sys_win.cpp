@@ -46,21 +46,6 @@ bool isFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// FreeType opens files through the C library's narrow fopen, which does not
-// take UTF-8: a path with other than ASCII goes by its short name.
-std::string pathForFreeType(const std::wstring& path) {
-    bool ascii = true;
-    for (wchar_t c : path) ascii = ascii && c < 0x80;
-    if (ascii) return narrow(path);
-    wchar_t shortPath[MAX_PATH];
-    DWORD n = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return "";
-    std::wstring s(shortPath, n);
-    for (wchar_t c : s)
-        if (c >= 0x80) return "";
-    return narrow(s);
-}
-
 // One argument of a command line, quoted so that the C runtime of the new
 // process splits it back exactly: backslashes are doubled only where they
 // stand before a quote.
@@ -247,17 +232,14 @@ std::string sysFindJapaneseFace(int* index) {
         std::wstring fonts = std::wstring(windows, n) + L"\\Fonts\\";
         for (const wchar_t* file : {L"msgothic.ttc", L"meiryo.ttc", L"YuGothR.ttc", L"YuGothM.ttc"}) {
             std::wstring path = fonts + file;
-            if (isFile(path)) {
-                std::string usable = pathForFreeType(path);
-                if (!usable.empty()) return usable;
-            }
+            if (isFile(path)) return narrow(path);
         }
     }
     std::wstring program = programPath();
     size_t slash = program.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return "";
     std::wstring shipped = program.substr(0, slash + 1) + L"fonts\\ipag.ttf";
-    return isFile(shipped) ? pathForFreeType(shipped) : "";
+    return isFile(shipped) ? narrow(shipped) : "";
 }
 
 // Large pages need a privilege players do not have: plain memory.
