@@ -62,7 +62,8 @@ std::string programFolder() {
 }
 
 bool isGameFolder(const std::string& dir) {
-    return sysPathKind(joined(dir, "dat")) == SysPathKind::Folder && sysPathKind(joined(dir, "se")) == SysPathKind::Folder;
+    return sysPathKind(joined(dir, "dat")) == SysPathKind::Folder &&
+           sysPathKind(joined(dir, "se")) == SysPathKind::Folder;
 }
 
 std::string installedContentFolder(const std::string& exeDir) {

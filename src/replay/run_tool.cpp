@@ -7,8 +7,8 @@
 
 #include "app/config.h"
 #include "flow/runstage.h"
-#include "platform/kit.h"
 #include "platform/files.h"
+#include "platform/kit.h"
 #include "platform/paths.h"
 #include "platform/sys.h"
 
