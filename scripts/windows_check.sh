@@ -276,7 +276,7 @@ close_game() {  # what the run was
 start_jp jp-first-run
 wait_window "$game_pid" 30 "$question" ||
   fail "no first-run question from $jp_game_win\\tovaline.exe --data-dir $jp_data_win (check/jp-first-run.txt)"
-sleep 2
+sleep 4
 shot jp-first-run-question.png
 activate "$question"
 press Right  # No: a window
