@@ -4,15 +4,22 @@
 #      run from here), pass under Wine, but for the tests left out below;
 #   1. every golden run of content/runs/ and the four title demos print, with
 #      tovaline-replay.exe play, exactly the line the Linux build prints
-#      (the Windows tool run from another folder, without --game-dir: it
+#      (the Windows tool unpacked from the zip into a folder named in
+#      Japanese and run from another such folder, without --game-dir: it
 #      finds the game of the folder it is in);
 #   2. qkconfig.cfg written by the Linux build loads in the Windows build the
 #      same way, and the reverse;
 #   3. tovaline.exe starts on an Xvfb display, asks its first-run question in
 #      its own window (Esc cancels it), shows the title (screenshots in
-#      build-win/check/), and it ends when its window is closed.
-# Exits non-zero on the first part that fails. Display: $TOVALINE_WIN_DISPLAY
-# (default :93).
+#      build-win/check/), and it ends when its window is closed;
+#   4. folders named in Japanese, as under a Japanese user name: the zip is
+#      unpacked into C:\ゲーム\トヴァリン in the Wine prefix, where part 1
+#      above runs its tool, reading the runs from C:\ゲーム\走行記録; the
+#      game started from another folder by its full path with --data-dir
+#      C:\ユーザー\データ answers its first-run question, saves qkconfig.cfg
+#      there, and started again reads it back (no question).
+# Wine and the X tools are installed when missing. Exits non-zero on the
+# first part that fails. Display: $TOVALINE_WIN_DISPLAY (default :93).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,12 +32,33 @@ export WINEPREFIX=${WINEPREFIX:-$out/wineprefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+# Wine passes the command line on in the machine's character set: UTF-8, so
+# the Japanese folder names below reach the Windows programs whole. Wine's
+# Windows side keeps its code page for Western Europe (1252), which has no
+# kana or kanji, as a Windows machine set to a Western language has.
+export LC_ALL=C.UTF-8
+
 say() { echo "windows_check: $*"; }
 fail() { echo "windows_check: FAIL: $*" >&2; exit 1; }
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+# Debian 12's Wine: wine64 runs the 64-bit game; the wine package brings the
+# wine, wineboot, wineserver and winepath commands.
+tools=(wine wine64 xvfb xauth xdotool x11-apps imagemagick unzip)
+missing=()
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing ${missing[*]}"
+  as_root apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+command -v wine >/dev/null || fail "wine did not install"
 
 [ -f "$game/tovaline.exe" ] || fail "no $game/tovaline.exe: run scripts/windows.sh first"
-[ -x "$linux/tools/tovaline-replay" ] || fail "no Linux build in $linux"
-command -v wine >/dev/null || fail "wine is not installed (scripts/windows.sh installs it)"
+[ -f "$out/tovaline-win64.zip" ] || fail "no $out/tovaline-win64.zip: run scripts/windows.sh first"
+[ -x "$linux/tools/tovaline-replay" ] && [ -x "$linux/tools/tovaline-config" ] || fail "no Linux build in $linux"
 mkdir -p "$check"
 wine=wine
 command -v wine64 >/dev/null && wine=wine64
@@ -76,6 +104,20 @@ done
 say "unit tests under Wine: $passed passed, $skipped skipped by themselves, ${#left_out[@]} patterns left out"
 
 # --- 1. golden runs and demos -------------------------------------------------
+# The zip unpacked under the Wine prefix's C: drive into a folder named in
+# Japanese, and the runs and stages copied into another.
+drive_c=$WINEPREFIX/drive_c
+jp_game=$drive_c/ゲーム/トヴァリン jp_game_win='C:\ゲーム\トヴァリン'
+jp_runs=$drive_c/ゲーム/走行記録 jp_runs_win='C:\ゲーム\走行記録'
+rm -rf "$drive_c/ゲーム" "$check/unzip"
+mkdir -p "$jp_game" "$jp_runs"
+unzip -q "$out/tovaline-win64.zip" -d "$check/unzip"
+cp -a "$check/unzip/tovaline-win64/." "$jp_game/"
+rm -rf "$check/unzip"
+cp "$root"/content/runs/*.rpy "$root"/content/stages/*.txt "$jp_runs/"
+[ -f "$jp_game/tovaline-replay.exe" ] || fail "the zip holds no tovaline-replay.exe"
+say "the zip unpacked into $jp_game_win, the runs and stages copied into $jp_runs_win"
+
 compare() {  # label, linux args..., -- windows args...
   local label=$1; shift
   local largs=() wargs=()
@@ -84,7 +126,7 @@ compare() {  # label, linux args..., -- windows args...
   wargs=("$@")
   local l w
   l=$("$linux/tools/tovaline-replay" "${largs[@]}" 2>&1) || true
-  w=$(cd "$check" && $wine "$game/tovaline-replay.exe" "${wargs[@]}" 2>&1 | tr -d '\r') || true
+  w=$(cd "$jp_runs" && $wine "$jp_game/tovaline-replay.exe" "${wargs[@]}" 2>&1 | tr -d '\r') || true
   if [ "$l" != "$w" ]; then
     echo "  linux:   $l" >&2
     echo "  windows: $w" >&2
@@ -101,8 +143,10 @@ for expect in "$root"/content/runs/stage*.expect; do
   grep -q '^fps30 yes' "$expect" && fps=(--fps30)
   rpy=$root/content/runs/$name.rpy
   st=$root/content/stages/$stagefile
+  # The replay by its full Windows path, the stage by its name in the
+  # working folder.
   if ! compare "$name" play "$rpy" --stage-file "$st" "${fps[@]}" --game-dir "$linux/game" -- \
-      play "$rpy" --stage-file "$st" "${fps[@]}"; then
+      play "$jp_runs_win\\$name.rpy" --stage-file "$stagefile" "${fps[@]}"; then
     say "$name differs"; mismatches=$((mismatches + 1))
   fi
   want=$(sed -n 's/^expect //p' "$expect")
@@ -112,12 +156,12 @@ for expect in "$root"/content/runs/stage*.expect; do
 done
 for n in 0 1 2 3; do
   if ! compare "demo$n" play "$linux/game/dat/tovdemo$n.rpy" --game-dir "$linux/game" -- \
-      play "$game/dat/tovdemo$n.rpy"; then
+      play "$jp_game_win\\dat\\tovdemo$n.rpy"; then
     say "demo $n differs"; mismatches=$((mismatches + 1))
   fi
 done
 [ $mismatches -eq 0 ] || fail "$mismatches replay lines differ between Linux and Windows"
-say "$runs golden runs and 4 demos: identical lines (build-win/check/replay-lines.txt)"
+say "$runs golden runs and 4 demos, played by $jp_game_win\\tovaline-replay.exe from $jp_runs_win: identical lines (build-win/check/replay-lines.txt)"
 
 # --- 2. configuration files both ways -------------------------------------------
 cfg_linux=$check/cfg-linux cfg_win=$check/cfg-win
@@ -199,4 +243,58 @@ xdotool key --window "$window" alt+F4
 ends_within "$game_pid" 20 || fail "the game did not end when its window was closed"
 game_pid=
 say "title shown (check/title.png); closing the window ended the game"
+
+# --- 4. the game in folders named in Japanese -----------------------------------
+# Started from another folder by its full path, so it finds its content
+# from where it sits; the data folder named on the command line.
+jp_data=$drive_c/ユーザー/データ jp_data_win='C:\ユーザー\データ'
+question=画面望度選択 title=ノルヴァ街道
+rm -rf "$drive_c/ユーザー"
+start_jp() {  # log name
+  (cd "$check" && exec $wine "$jp_game_win\\tovaline.exe" --data-dir "$jp_data_win" >"$check/$1.txt" 2>&1) &
+  game_pid=$!
+}
+press() {  # key: held over a few frames, as the game reads the keys once a frame
+  xdotool keydown "$1"; sleep 0.3; xdotool keyup "$1"; sleep 0.3
+}
+activate() {  # window name
+  window=$(xdotool search --onlyvisible --name "$1" | tail -1)
+  xdotool windowactivate "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null || true
+}
+screen_mode() {  # SCREEN MODE in the data folder's qkconfig.cfg, read by the Linux build from a copy
+  rm -rf "$check/jp-cfg" && mkdir -p "$check/jp-cfg"
+  cp "$jp_data/qkconfig.cfg" "$check/jp-cfg/"
+  "$linux/tools/tovaline-config" print "$check/jp-cfg" | cut -d' ' -f49
+}
+close_game() {  # what the run was
+  activate "$title"
+  xdotool key --window "$window" alt+F4
+  ends_within "$game_pid" 20 || fail "$1: the game did not end when its window was closed"
+  game_pid=
+}
+
+start_jp jp-first-run
+wait_window "$game_pid" 30 "$question" ||
+  fail "no first-run question from $jp_game_win\\tovaline.exe --data-dir $jp_data_win (check/jp-first-run.txt)"
+sleep 4
+shot jp-first-run-question.png
+activate "$question"
+press Right  # No: a window
+press z
+wait_window "$game_pid" 30 "$title" || fail "no game window after the first-run question was answered"
+[ -f "$jp_data/qkconfig.cfg" ] || fail "no qkconfig.cfg in $jp_data_win after the first-run question"
+[ "$(screen_mode)" = 1 ] || fail "qkconfig.cfg in $jp_data_win does not hold the answer (SCREEN MODE 1)"
+sleep 8
+shot jp-title.png
+close_game "first run"
+say "from $jp_game_win with --data-dir $jp_data_win: first-run question answered, qkconfig.cfg saved there (SCREEN MODE 1)"
+
+start_jp jp-second-run
+wait_window "$game_pid" 30 "$title" || fail "the second start did not come to the game window (check/jp-second-run.txt)"
+! xdotool search --name "$question" >/dev/null 2>&1 || fail "the second start asked the first-run question again"
+sleep 3
+shot jp-second-run.png
+close_game "second run"
+[ "$(screen_mode)" = 1 ] || fail "qkconfig.cfg in $jp_data_win changed its SCREEN MODE"
+say "started again: the configuration read back from $jp_data_win, no first-run question"
 say "all checks passed"

@@ -10,12 +10,12 @@
 // missing.
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "app/config.h"
 #include "platform/kit.h"
+#include "platform/sys.h"
 
 namespace {
 
@@ -42,12 +42,12 @@ void fillRecord() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return usage();
-    const std::string command = argv[1];
-    std::error_code ec;
-    std::filesystem::current_path(argv[2], ec);
-    if (ec) {
-        std::fprintf(stderr, "tovaline-config: cannot enter %s\n", argv[2]);
+    const std::vector<std::string> arguments = sysArguments(argc, argv);
+    if (arguments.size() != 3) return usage();
+    const std::string& command = arguments[1];
+    const std::string& folder = arguments[2];
+    if (!sysEnterFolder(folder)) {
+        std::fprintf(stderr, "tovaline-config: cannot enter %s\n", folder.c_str());
         return 2;
     }
     kitSelectBackend(KitBackend::Headless);
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
         return saveConfiguration() == kConfigBytes ? 0 : 1;
     }
     if (command != "print") return usage();
-    if (!std::filesystem::is_regular_file(kConfigFileName, ec)) {
-        std::fprintf(stderr, "tovaline-config: no %s in %s\n", kConfigFileName, argv[2]);
+    if (sysPathKind(kConfigFileName) != SysPathKind::File) {
+        std::fprintf(stderr, "tovaline-config: no %s in %s\n", kConfigFileName, folder.c_str());
         return 1;
     }
     if (loadConfiguration() != kConfigBytes) return 1;

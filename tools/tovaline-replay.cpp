@@ -17,10 +17,8 @@
 // defaults (with FRAME RATE 30FPS under --fps30).
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "actors/player.h"
@@ -34,13 +32,12 @@
 #include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/text.h"
+#include "platform/sys.h"
 #include "replay/input_script.h"
 #include "replay/replay.h"
 #include "replay/replay_run.h"
 #include "replay/run_tool.h"
 #include "stage/stagemap.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -89,7 +86,7 @@ int usage(const char* message) {
     return 2;
 }
 
-bool parseArgs(int argc, char** argv, Options* o, std::string* error) {
+bool parseArgs(int argc, const char* const* argv, Options* o, std::string* error) {
     if (argc < 2) {
         *error = "no command";
         return false;
@@ -272,8 +269,7 @@ int trace(const Options& o) {
 
 int render(const Options& o) {
     if (o.firstFrame < 1 || o.out.empty()) return usage("render needs --frames A-B and --out DIR");
-    std::error_code ec;
-    fs::create_directories(o.out, ec);
+    sysMakeFolders(o.out);
     bool failed = false;
     int32_t written = 0;
     const std::string dir = o.out;
@@ -288,7 +284,7 @@ int render(const Options& o) {
         if (k < first || k > last) return;
         char name[32];
         std::snprintf(name, sizeof(name), "frame%05d.png", k);
-        if (writeFramebufferPng((fs::path(dir) / name).string(), kitFramebuffer())) ++written;
+        if (writeFramebufferPng(sysPathText(sysPath(dir) / name), kitFramebuffer())) ++written;
         else failed = true;
     };
     StageRunOutcome r;
@@ -310,7 +306,12 @@ int render(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int systemArgc, char** systemArgv) {
+    const std::vector<std::string> arguments = sysArguments(systemArgc, systemArgv);
+    std::vector<const char*> words;
+    for (const std::string& a : arguments) words.push_back(a.c_str());
+    const int argc = static_cast<int>(words.size());
+    const char* const* argv = words.data();
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(kUsage, stdout);
         return 0;

@@ -6,18 +6,21 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "app/cmdline.h"
 #include "app/language.h"
 #include "app/startup.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
+#include "platform/sys.h"
 
 int main(int argc, char** argv) {
-    CommandLine line = parseCommandLine(argc, argv);
+    const std::vector<std::string> arguments = sysArguments(argc, argv);
+    std::vector<const char*> words;
+    for (const std::string& a : arguments) words.push_back(a.c_str());
+    CommandLine line = parseCommandLine(static_cast<int>(words.size()), words.data());
     switch (line.action) {
         case CommandAction::Help:
             std::fputs(commandLineUsage(), stdout);
@@ -32,11 +35,7 @@ int main(int argc, char** argv) {
             break;
     }
     // A relaunch may start in another working folder than this run did.
-    if (!line.dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::path absolute = std::filesystem::absolute(line.dataDir, ec);
-        if (!ec) line.dataDir = absolute.string();
-    }
+    if (!line.dataDir.empty()) line.dataDir = sysAbsolutePath(line.dataDir);
     // A state folder that cannot be used has been reported; the game goes
     // on without saving.
     setUpGamePaths(programFolder(), line.dataDir);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/sys.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ struct OggStream {
 };
 
 OggStream* openOggStream(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = sysOpenFile(path, "rb");
     if (!f) return nullptr;
     auto* stream = new OggStream;
     stream->file = f;

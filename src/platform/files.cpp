@@ -3,8 +3,6 @@
 // is renamed over the old one only when every byte was written.
 #include "platform/files.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 
@@ -12,7 +10,7 @@
 
 bool readWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes) {
     bytes->clear();
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = sysOpenFile(path, "rb");
     if (!file) return false;
     // Room for the whole file at once where its size is known.
     if (std::fseek(file, 0, SEEK_END) == 0) {
@@ -53,10 +51,10 @@ int32_t writeWholeFile(const std::string& path, const void* data, int32_t size) 
 }
 
 int32_t fileSize(const std::string& path) {
-    struct stat info;
-    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-    if (info.st_size > INT32_MAX) return INT32_MAX;
-    return static_cast<int32_t>(info.st_size);
+    int64_t size = 0;
+    if (sysPathKind(path, &size) != SysPathKind::File) return -1;
+    if (size > INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(size);
 }
 
 void wordsToLittleEndian(const int32_t* words, size_t count, uint8_t* bytes) {

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/sys.h"
 
 bool writeFramebufferPng(const std::string& path, const uint32_t* pixels) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = sysOpenFile(path, "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -3,8 +3,6 @@
 // drawing by image number.
 #include "platform/images.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/png_decode.h"
 #include "platform/render.h"
+#include "platform/sys.h"
 
 namespace {
 
@@ -101,7 +100,7 @@ bool sourceOf(int32_t handle, RenderSource* src) {
 // Writes four bytes at the start of an existing file; false when it cannot
 // be opened for update.
 bool writeFileStart(const std::string& path, const uint8_t bytes[4]) {
-    FILE* file = std::fopen(path.c_str(), "r+b");
+    FILE* file = sysOpenFile(path, "r+b");
     if (!file) return false;
     bool ok = std::fwrite(bytes, 1, 4, file) == 4;
     return std::fclose(file) == 0 && ok;
@@ -362,8 +361,7 @@ bool readMarkedSheet(const std::string& path, std::vector<uint8_t>* bytes) {
     if (path.empty()) return false;
     // An installed game's content is read-only: the swap happens in memory.
     const bool swapOnDisk = gameContentWritable();
-    struct stat info;
-    if (swapOnDisk && stat(path.c_str(), &info) == 0) chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    if (swapOnDisk) sysPrepareOverwrite(path);
 
     bool signatureWritten = !swapOnDisk || writeFileStart(path, kPngSignatureStart);
     // Decode the bytes the file holds now. The start is taken from what we

@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -55,10 +56,45 @@ bool sized(FT_Error opened) {
     return false;
 }
 
+// FreeType reads the system's face through the game's own file opening: its
+// own fopen takes no UTF-8 on Windows, and a font may sit in a folder named
+// in any language.
+FT_StreamRec faceStream{};
+
+unsigned long readFace(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    FILE* file = static_cast<FILE*>(stream->descriptor.pointer);
+    const bool moved = offset <= LONG_MAX && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+    if (count == 0) return moved ? 0 : 1;  // a plain seek: 0 is success
+    return moved ? std::fread(buffer, 1, count, file) : 0;
+}
+
+void closeFace(FT_Stream stream) {
+    if (stream->descriptor.pointer) std::fclose(static_cast<FILE*>(stream->descriptor.pointer));
+    stream->descriptor.pointer = nullptr;
+}
+
+FT_Error openFaceFile(const std::string& path, int index) {
+    int64_t size = 0;
+    if (sysPathKind(path, &size) != SysPathKind::File || size <= 0 || size > LONG_MAX)
+        return FT_Err_Cannot_Open_Resource;
+    FILE* file = sysOpenFile(path, "rb");
+    if (!file) return FT_Err_Cannot_Open_Resource;
+    faceStream = FT_StreamRec{};
+    faceStream.size = static_cast<unsigned long>(size);
+    faceStream.descriptor.pointer = file;
+    faceStream.read = readFace;
+    faceStream.close = closeFace;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &faceStream;
+    // FreeType closes the stream itself when the face fails to open.
+    return FT_Open_Face(library, &args, index, &face);
+}
+
 bool openSystemFace() {
     int index = 0;
     const std::string path = systemLookup(&index);
-    if (path.empty() || !sized(FT_New_Face(library, path.c_str(), index, &face))) return false;
+    if (path.empty() || !sized(openFaceFile(path, index))) return false;
     facePath = path;
     return true;
 }

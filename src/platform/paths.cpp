@@ -4,13 +4,10 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/files.h"
 #include "platform/install_layout.h"
-
-namespace fs = std::filesystem;
+#include "platform/sys.h"
 
 namespace {
 
@@ -28,7 +25,7 @@ bool isStateName(const std::string& name) {
 
 std::string joined(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
-    return (fs::path(dir) / name).string();
+    return sysPathText(sysPath(dir) / sysPath(name));
 }
 
 // The player's data folder, made if missing; "" when there is none.
@@ -43,10 +40,8 @@ std::string playerDataFolder() {
 // Makes the state folder and its replay/ folder and checks that a file can
 // be written there.
 bool prepareStateFolder(const std::string& dir, std::string* why) {
-    std::error_code ec;
-    fs::create_directories(fs::path(dir) / "replay", ec);
-    if (ec) {
-        *why = ec.message();
+    if (!sysMakeFolders(joined(dir, "replay"))) {
+        *why = "the folder cannot be made";
         return false;
     }
     const std::string probe = joined(dir, ".write-test");
@@ -55,7 +50,7 @@ bool prepareStateFolder(const std::string& dir, std::string* why) {
         *why = "it cannot be written";
         return false;
     }
-    fs::remove(probe, ec);
+    sysRemoveFile(probe);
     return true;
 }
 
@@ -70,13 +65,13 @@ std::string programFolder() {
 }
 
 bool isGameFolder(const std::string& dir) {
-    std::error_code ec;
-    return fs::is_directory(fs::path(dir) / "dat", ec) && fs::is_directory(fs::path(dir) / "se", ec);
+    return sysPathKind(joined(dir, "dat")) == SysPathKind::Folder &&
+           sysPathKind(joined(dir, "se")) == SysPathKind::Folder;
 }
 
 std::string contentFolderFrom(const std::string& exeDir, const std::string& programToContent) {
     // An absolute path replaces the program folder when joined.
-    return (fs::path(exeDir) / programToContent).lexically_normal().string();
+    return sysPathText((sysPath(exeDir) / sysPath(programToContent)).lexically_normal());
 }
 
 std::string installedContentFolder(const std::string& exeDir) {
@@ -142,17 +137,15 @@ std::string gameSavePath(const std::string& name) {
     // A state folder of its own gets the sub-folders it needs (dat/ for the
     // editor's stages); a game folder keeps the folders it was laid out with.
     if (stateDir == contentDir) return path;
-    const fs::path folder = fs::path(path).parent_path();
-    std::error_code ec;
-    if (!folder.empty() && !fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
+    const std::string folder = sysPathText(sysPath(path).parent_path());
+    if (!folder.empty() && sysPathKind(folder) != SysPathKind::Folder) sysMakeFolders(folder);
     return path;
 }
 
 std::string gameEditablePath(const std::string& name) {
     if (stateDir != contentDir && !noStateFolder()) {
         const std::string saved = joined(stateDir, name);
-        std::error_code ec;
-        if (fs::is_regular_file(saved, ec)) return saved;
+        if (sysPathKind(saved) == SysPathKind::File) return saved;
     }
     return joined(contentDir, name);
 }

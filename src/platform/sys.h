@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,31 @@ bool sysRelaunch(const std::vector<std::string>& arguments);
 
 // Opens a file with fopen modes.
 FILE* sysOpenFile(const std::string& path, const char* mode);
+
+// The rest of the game keeps paths in UTF-8 whatever the system; every
+// look at the file system goes through these, so a folder named in any
+// language works (the narrow C calls of Windows take the ANSI code page).
+enum class SysPathKind { Missing, File, Folder, Other };
+// What `path` names (Missing too when it cannot be looked at); for a file
+// its size in bytes goes to *size when size is not null.
+SysPathKind sysPathKind(const std::string& path, int64_t* size = nullptr);
+// std::filesystem paths from the game's UTF-8 strings and back (a path
+// made from a plain std::string is read in the ANSI code page on Windows).
+std::filesystem::path sysPath(const std::string& utf8);
+std::string sysPathText(const std::filesystem::path& path);
+// Makes the folder and the folders above it that are missing; true when
+// it is a folder afterwards.
+bool sysMakeFolders(const std::string& path);
+bool sysRemoveFile(const std::string& path);
+// The path made absolute against the working folder; as given when the
+// system cannot say.
+std::string sysAbsolutePath(const std::string& path);
+// Makes the folder the working folder.
+bool sysEnterFolder(const std::string& path);
+// The program's arguments in UTF-8, the program's own name first. Windows
+// hands main() its arguments in the ANSI code page, so there they are read
+// again from the wide command line; elsewhere they are argv as given.
+std::vector<std::string> sysArguments(int argc, char** argv);
 
 // Gets a path ready to be overwritten: an existing read-only file is made
 // writable by its owner, as the player may have protected it by hand.

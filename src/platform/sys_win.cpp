@@ -5,8 +5,11 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -41,21 +44,6 @@ std::wstring programPath() {
 bool isFile(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-// FreeType opens files through the C library's narrow fopen, which does not
-// take UTF-8: a path with other than ASCII goes by its short name.
-std::string pathForFreeType(const std::wstring& path) {
-    bool ascii = true;
-    for (wchar_t c : path) ascii = ascii && c < 0x80;
-    if (ascii) return narrow(path);
-    wchar_t shortPath[MAX_PATH];
-    DWORD n = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return "";
-    std::wstring s(shortPath, n);
-    for (wchar_t c : s)
-        if (c >= 0x80) return "";
-    return narrow(s);
 }
 
 // One argument of a command line, quoted so that the C runtime of the new
@@ -160,6 +148,66 @@ FILE* sysOpenFile(const std::string& path, const char* mode) {
     return _wfopen(wpath.c_str(), wmode.c_str());
 }
 
+std::filesystem::path sysPath(const std::string& utf8) { return std::filesystem::path(wide(utf8)); }
+std::string sysPathText(const std::filesystem::path& path) { return narrow(path.native()); }
+
+SysPathKind sysPathKind(const std::string& path, int64_t* size) {
+    std::wstring wpath = wide(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (wpath.empty() || !GetFileAttributesExW(wpath.c_str(), GetFileExInfoStandard, &data))
+        return SysPathKind::Missing;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return SysPathKind::Folder;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return SysPathKind::Other;
+    if (size) *size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    return SysPathKind::File;
+}
+
+// A path made of wide characters is taken by the library as it stands.
+bool sysMakeFolders(const std::string& path) {
+    std::wstring wpath = wide(path);
+    if (wpath.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(wpath), ec);
+    return sysPathKind(path) == SysPathKind::Folder;
+}
+
+bool sysRemoveFile(const std::string& path) {
+    std::wstring wpath = wide(path);
+    return !wpath.empty() && DeleteFileW(wpath.c_str()) != 0;
+}
+
+std::string sysAbsolutePath(const std::string& path) {
+    std::wstring wpath = wide(path);
+    if (wpath.empty()) return path;
+    DWORD n = GetFullPathNameW(wpath.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(wpath.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return path;
+    full.resize(n);
+    return narrow(full);
+}
+
+bool sysEnterFolder(const std::string& path) {
+    std::wstring wpath = wide(path);
+    return !wpath.empty() && SetCurrentDirectoryW(wpath.c_str()) != 0;
+}
+
+// The C runtime has made argv from the command line in the ANSI code page,
+// where a name in another script is lost; the wide command line has it all.
+std::vector<std::string> sysArguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    int n = 0;
+    LPWSTR* wideArguments = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (wideArguments) {
+        for (int i = 0; i < n; ++i) arguments.push_back(narrow(wideArguments[i]));
+        LocalFree(wideArguments);
+        return arguments;
+    }
+    for (int i = 0; i < argc; ++i) arguments.push_back(argv[i] ? argv[i] : "");
+    return arguments;
+}
+
 bool sysPrepareOverwrite(const std::string& path) {
     std::wstring wpath = wide(path);
     if (wpath.empty()) return false;
@@ -187,17 +235,14 @@ std::string sysFindJapaneseFace(int* index) {
         std::wstring fonts = std::wstring(windows, n) + L"\\Fonts\\";
         for (const wchar_t* file : {L"msgothic.ttc", L"meiryo.ttc", L"YuGothR.ttc", L"YuGothM.ttc"}) {
             std::wstring path = fonts + file;
-            if (isFile(path)) {
-                std::string usable = pathForFreeType(path);
-                if (!usable.empty()) return usable;
-            }
+            if (isFile(path)) return narrow(path);
         }
     }
     std::wstring program = programPath();
     size_t slash = program.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return "";
     std::wstring shipped = program.substr(0, slash + 1) + L"fonts\\ipag.ttf";
-    return isFile(shipped) ? pathForFreeType(shipped) : "";
+    return isFile(shipped) ? narrow(shipped) : "";
 }
 
 // Large pages need a privilege players do not have: plain memory.

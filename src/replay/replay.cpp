@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/paths.h"
+#include "platform/sys.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 // Returns false when the file cannot be read.
 bool readIntoBuffer(const char* path) {
     resetReplayBuffer(0);
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = sysOpenFile(path, "rb");
     if (!file) return false;
     const int32_t size = fileSize(path);
     if (size > 0) {

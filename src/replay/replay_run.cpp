@@ -1,8 +1,6 @@
 #include "replay/replay_run.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,21 +9,26 @@
 #include "flow/runstage.h"
 #include "flow/state_checksum.h"
 #include "particles/particles.h"
+#include "platform/files.h"
 #include "platform/sound.h"
 #include "replay/replay.h"
 #include "stage/stagemap.h"
 #include "stage/stagetext.h"
 
+namespace {
+
+constexpr size_t kMaxStageTextBytes = size_t{16} << 20;  // a full stage's text is under a megabyte
+
+}  // namespace
+
 bool loadStageSource(const char* path, int32_t stage) {
     const size_t n = std::strlen(path);
     if (n < 4 || std::strcmp(path + n - 4, ".txt") != 0) return loadStageFile(path, stage);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, kMaxStageTextBytes, &bytes)) return false;
     std::vector<int32_t> block(kMapWords, 0);
     std::string error;
-    if (!parseStageText(text.str(), block.data(), &error)) return false;
+    if (!parseStageText(std::string(bytes.begin(), bytes.end()), block.data(), &error)) return false;
     // As a stage load does: all three copies from the block.
     clearMaps();
     std::memcpy(liveMap, block.data(), sizeof(liveMap));

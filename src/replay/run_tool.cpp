@@ -4,29 +4,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "app/config.h"
 #include "flow/runstage.h"
+#include "platform/files.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
+#include "platform/sys.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int64_t kSlackFrames = 1200;  // room for the fade and the time-attack ending
+constexpr size_t kMaxTextBytes = size_t{256} << 20;  // input scripts are a few hundred kilobytes at most
 
 }  // namespace
 
-std::string toolAbsolutePath(const std::string& path) {
-    if (path.empty()) return path;
-    std::error_code ec;
-    fs::path p = fs::absolute(path, ec);
-    return ec ? path : p.string();
-}
+std::string toolAbsolutePath(const std::string& path) { return sysAbsolutePath(path); }
 
 std::string toolDefaultGameDir() {
     const std::string folder = programFolder();
@@ -36,9 +31,9 @@ std::string toolDefaultGameDir() {
     const std::string installed = installedContentFolder(folder);
     if (isGameFolder(installed)) return installed;
     // The folder itself, without the trailing separator.
-    std::error_code ec;
-    for (fs::path dir = fs::path(folder).parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::is_directory(dir / "game", ec)) return (dir / "game").string();
+    for (fs::path dir = sysPath(folder).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        const std::string game = sysPathText(dir / "game");
+        if (sysPathKind(game) == SysPathKind::Folder) return game;
         if (dir == dir.parent_path()) break;
     }
     return "game";
@@ -46,31 +41,31 @@ std::string toolDefaultGameDir() {
 
 bool toolEnterGameDir(const std::string& dir, const char* tool) {
     const std::string gameDir = dir.empty() ? toolDefaultGameDir() : dir;
-    std::error_code ec;
-    fs::current_path(gameDir, ec);
-    if (ec) std::fprintf(stderr, "%s: cannot enter the game folder %s\n", tool, gameDir.c_str());
+    if (!sysEnterFolder(gameDir)) {
+        std::fprintf(stderr, "%s: cannot enter the game folder %s\n", tool, gameDir.c_str());
+        return false;
+    }
     // An installed game's content is only read, never rewritten. It is the
     // folder the game itself would take from this program's folder.
     const std::string folder = programFolder();
     std::error_code same;
-    if (!ec && !folder.empty() && fs::equivalent(gameDir, installedContentFolder(folder), same))
+    if (!folder.empty() && fs::equivalent(sysPath(gameDir), sysPath(installedContentFolder(folder)), same))
         setGamePaths(GameLayout::Installed, "", "");
-    return !ec;
+    return true;
 }
 
 bool toolReadText(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    *text = s.str();
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, kMaxTextBytes, &bytes)) return false;
+    text->assign(bytes.begin(), bytes.end());
     return true;
 }
 
 bool toolWriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
+    FILE* out = sysOpenFile(path, "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return std::fclose(out) == 0 && written;
 }
 
 bool toolParseNumber(const std::string& text, int64_t lo, int64_t hi, int64_t* out) {

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/sound.h"
+#include "platform/sys.h"
 
 int32_t liveMap[kMapWords]{};
 int32_t checkpointMap[kMapWords]{};
@@ -115,7 +116,7 @@ bool loadStage(int stage) {
 bool loadStageFile(const char* path, int stageNumber) {
     currentStage = -1;
     if (!path) return false;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = sysOpenFile(path, "rb");
     if (!file) return false;
     const size_t size = std::fread(fileBytes, 1, sizeof fileBytes, file);
     std::fclose(file);

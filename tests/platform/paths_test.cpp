@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "app/config.h"
+#include "platform/files.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/paths.h"
 #include "platform/render_test_support.h"
+#include "platform/sys.h"
 #include "replay/replay.h"
 #include "stage/stagemap.h"
 #include "support/scratch_dir.h"
@@ -48,6 +50,12 @@ std::map<std::string, std::string> listing(const fs::path& dir) {
         files[name] = std::to_string(mode) + ":" + (entry.is_regular_file() ? contents(entry.path()) : "");
     }
     return files;
+}
+
+// A path's UTF-8 text by the library's own conversion, not the game's.
+std::string utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 // Sets or clears an environment variable for the life of the object.
@@ -229,6 +237,54 @@ TEST_F(PathsTest, InstalledGameSavesOnlyIntoTheStateFolder) {
     EXPECT_EQ(loadReplay(20), 12345);
     fs::remove(content / "dat" / "ch40.dat");
     EXPECT_TRUE(loadStage(20)) << "the edited copy in the state folder is played";
+}
+
+// A game folder and a data folder named in Japanese, as under a Japanese
+// user name on Windows: the paths keep every character through the system
+// calls, the content is found there, and settings, replays and an edited
+// stage are saved in the data folder and read back.
+TEST_F(PathsTest, FoldersNamedInJapaneseWork) {
+    const fs::path game = root / u8"ゲーム" / u8"トヴァリン";
+    const fs::path data = root / u8"セーブ データ";
+    EXPECT_EQ(sysPath(utf8(game)), game);
+    EXPECT_EQ(sysPathText(game), utf8(game));
+    ASSERT_TRUE(sysMakeFolders(utf8(game / "dat")));
+    ASSERT_TRUE(sysMakeFolders(utf8(game / "se")));
+    ASSERT_TRUE(fs::is_directory(game / "se"));
+    fs::copy_file(fs::path(std::string(TOVALINE_GAME_DIR)) / "dat" / "ch40.dat", game / "dat" / "ch40.dat");
+
+    int64_t size = -1;
+    EXPECT_EQ(sysPathKind(utf8(game)), SysPathKind::Folder);
+    EXPECT_EQ(sysPathKind(utf8(game / "dat" / "ch40.dat"), &size), SysPathKind::File);
+    EXPECT_EQ(size, static_cast<int64_t>(fs::file_size(game / "dat" / "ch40.dat")));
+    EXPECT_EQ(sysPathKind(utf8(game / u8"無い")), SysPathKind::Missing);
+    ASSERT_TRUE(sysEnterFolder(utf8(game)));
+    EXPECT_TRUE(fs::equivalent(sysPath(sysAbsolutePath("dat")), game / "dat"));
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(readWholeFile(utf8(game / "dat" / "ch40.dat"), size_t{1} << 20, &bytes));
+    EXPECT_EQ(static_cast<int64_t>(bytes.size()), size);
+
+    ASSERT_EQ(setUpGamePaths(utf8(game), utf8(data)), 0);
+    EXPECT_EQ(gameLayout(), GameLayout::Portable);
+    EXPECT_TRUE(gameSavingEnabled());
+    setConfigDefaults(true);
+    setConfigWord(kCfgTotalGems, 4321);
+    ASSERT_EQ(saveConfiguration(), kConfigBytes);
+    resetReplayBuffer(20);
+    for (int32_t w = 0; w < 50; ++w) appendWord(w);
+    ASSERT_TRUE(saveReplay(20, 12345));
+    ASSERT_TRUE(loadStage(20));
+    ASSERT_TRUE(saveStage(20));
+    EXPECT_TRUE(fs::is_regular_file(data / "qkconfig.cfg"));
+    EXPECT_TRUE(fs::is_regular_file(data / "replay" / "tovrpy20.rpy"));
+    EXPECT_TRUE(fs::is_regular_file(data / "dat" / "ch40.dat"));
+
+    setConfigWord(kCfgTotalGems, 0);
+    ASSERT_EQ(loadConfiguration(), kConfigBytes);
+    EXPECT_EQ(configWord(kCfgTotalGems), 4321);
+    EXPECT_EQ(loadReplay(20), 12345);
+    fs::remove(game / "dat" / "ch40.dat");
+    EXPECT_TRUE(loadStage(20)) << "the edited copy in the data folder is played";
 }
 
 TEST_F(PathsTest, InstalledImagesLoadWithoutTouchingTheFiles) {
