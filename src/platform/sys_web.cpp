@@ -1,0 +1,95 @@
+// The browser (Emscripten). The game's loops block frame by frame as on
+// the desktop; built with Asyncify, a sleep here hands control back to the
+// page and the game goes on where it stopped when the page calls it back.
+// Sleeps end on the page's animation frames, so frames go up when the
+// browser draws and a hidden tab (no animation frames) holds the game
+// still; the frame schedule starts anew when the tab comes back, as after
+// any stall. Settings and replays live in IndexedDB: a finished file is
+// written through to it at once.
+#include "platform/sys.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// Waits until the first animation frame at or after `us` from now.
+// Node (the command-line tools) has no animation frames: a timer there.
+EM_ASYNC_JS(void, webSleepUntilFrame, (double us), {
+    const target = performance.now() + us / 1000;
+    await new Promise((wake) => {
+        if (typeof requestAnimationFrame !== "function") {
+            setTimeout(wake, Math.max(0, us / 1000));
+            return;
+        }
+        const tick = () => {
+            if (performance.now() >= target) wake();
+            else requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+    });
+});
+
+// The page owns the IndexedDB copy of the save folder (index.html);
+// it reports a write it could not make on the page.
+EM_JS(void, webSaveWritten, (), {
+    if (Module.tovalineSaveWritten) Module.tovalineSaveWritten();
+});
+
+}  // namespace
+
+int32_t sysMillis() {
+    double ms = emscripten_get_now();
+    return static_cast<int32_t>(static_cast<uint64_t>(ms) & 0x7FFFFFFFu);
+}
+
+void sysSleepUs(int64_t us) {
+    if (us <= 0) return;
+    webSleepUntilFrame(static_cast<double>(us));
+}
+
+int64_t sysSleepSlackUs() { return 0; }
+
+// WebGL is there or not; SDL finds out by itself.
+bool sysMayHaveGraphicsDevice() { return true; }
+
+// A page does not start programs; the game goes on without the restart.
+bool sysRelaunch(const std::vector<std::string>&) { return false; }
+
+FILE* sysOpenFile(const std::string& path, const char* mode) {
+    FILE* file = std::fopen(path.c_str(), mode);
+    struct stat opened;
+    if (file && fstat(fileno(file), &opened) == 0 && S_ISDIR(opened.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
+}
+
+bool sysPrepareOverwrite(const std::string& path) {
+    struct stat existing;
+    if (stat(path.c_str(), &existing) != 0) return true;
+    return S_ISREG(existing.st_mode);
+}
+
+bool sysReplaceFile(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+    webSaveWritten();
+    return true;
+}
+
+// The page ships the IPA Gothic face (the Windows build's) beside the
+// content.
+std::string sysFindJapaneseFace(int* index) {
+    struct stat found;
+    if (stat("/fonts/ipag.ttf", &found) != 0) return "";
+    *index = 0;
+    return "/fonts/ipag.ttf";
+}
+
+void* sysAllocLarge(size_t bytes) { return bytes == 0 ? nullptr : std::malloc(bytes); }
+void sysFreeLarge(void* memory, size_t) { std::free(memory); }
