@@ -6,6 +6,8 @@
 #   scripts/web.sh --compile  the game for wasm (libraries already built)
 #   scripts/web.sh --golden   replay player under node against every golden
 #                             run and demo (libraries already built)
+#   scripts/web.sh --browser  the page in Debian's Chromium, headless (the
+#                             site already built): see web/test/
 #   scripts/web.sh --check    compile every game source for wasm against the
 #                             pinned libraries' headers, nothing built: the
 #                             quick check the test command runs
@@ -49,7 +51,8 @@ case "${1:-}" in
   --compile) mode=compile ;;
   --golden) mode=golden ;;
   --check) mode=check ;;
-  *) echo "usage: scripts/web.sh [--libs | --compile | --golden | --check]" >&2; exit 2 ;;
+  --browser) mode=browser ;;
+  *) echo "usage: scripts/web.sh [--libs | --compile | --golden | --browser | --check]" >&2; exit 2 ;;
 esac
 
 say() { echo "web.sh: $*"; }
@@ -207,12 +210,29 @@ golden_runs() {
   [ "$failed" -eq 0 ]
 }
 
+# The page in headless Chromium, driven by puppeteer-core from the npm
+# registry (pinned in web/test/package.json; no browser download: Debian's
+# Chromium is used).
+browser_check() {
+  [ -f "$out/site/tovaline.wasm" ] || fail "no page in $out/site: run scripts/web.sh first"
+  install_missing chromium npm
+  local driver=$out/browser
+  mkdir -p "$driver"
+  if ! cmp -s "$root/web/test/package.json" "$driver/package.json" || [ ! -d "$driver/node_modules/puppeteer-core" ]; then
+    cp "$root/web/test/package.json" "$driver/"
+    (cd "$driver" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --ignore-scripts >/dev/null)
+  fi
+  NODE_PATH=$driver/node_modules node "$root/web/test/browser_test.js" "$out/site" "$out/screenshots" \
+    "$linuxbuild/tools/tovaline-replay" "$linuxbuild/game" "$root"
+}
+
 install_missing emscripten binaryen nodejs cmake ninja-build pkg-config ccache dpkg-dev make fonts-ipafont-gothic
 ensure_deb_src
 case $mode in
   check) check_compile; exit 0 ;;
   compile) compile_game tovaline tovaline-replay; exit 0 ;;
   golden) compile_game tovaline-replay; golden_runs; exit 0 ;;
+  browser) browser_check; exit 0 ;;
 esac
 build_libraries
 [ "$mode" = libs ] && exit 0

@@ -205,6 +205,7 @@ void showFrame(const uint32_t* pixels) {
     SDL_Rect dst = destinationRect();
     SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, &dst);
     SDL_RenderPresent(g_sdl.renderer);
+    sysFrameShown(g_sdl.rendererVsync);
 }
 
 void setRendererVsync(bool on);

@@ -39,6 +39,8 @@ bool sysMayHaveGraphicsDevice() {
     return stat("/dev/dri", &node) == 0 || stat("/dev/nvidiactl", &node) == 0;
 }
 
+void sysFrameShown(bool) {}
+
 bool sysRelaunch(const std::vector<std::string>& arguments) {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);

@@ -33,6 +33,21 @@ EM_ASYNC_JS(void, webSleepUntilFrame, (double us), {
     });
 });
 
+// Waits for the page's next animation frame, or only lets the page run
+// (a timer of no delay) when the frame should not wait.
+EM_ASYNC_JS(void, webYield, (int toNextFrame), {
+    await new Promise((wake) => {
+        if (toNextFrame && typeof requestAnimationFrame === "function") requestAnimationFrame(() => wake());
+        else setTimeout(wake, 0);
+    });
+});
+
+// SDL would give control back after each present on its own, without
+// waiting for the blank; sysFrameShown does it instead.
+struct NoSdlYield {
+    NoSdlYield() { setenv("SDL_EMSCRIPTEN_ASYNCIFY", "0", 1); }
+} noSdlYield;
+
 // The page owns the IndexedDB copy of the save folder (index.html);
 // it reports a write it could not make on the page.
 EM_JS(void, webSaveWritten, (), {
@@ -52,6 +67,8 @@ void sysSleepUs(int64_t us) {
 }
 
 int64_t sysSleepSlackUs() { return 0; }
+
+void sysFrameShown(bool vsync) { webYield(vsync ? 1 : 0); }
 
 // WebGL is there or not; SDL finds out by itself.
 bool sysMayHaveGraphicsDevice() { return true; }

@@ -134,6 +134,8 @@ int64_t sysSleepSlackUs() { return preciseTimer() ? 1000 : 2000; }
 // a renderer is made.
 bool sysMayHaveGraphicsDevice() { return true; }
 
+void sysFrameShown(bool) {}
+
 bool sysRelaunch(const std::vector<std::string>& arguments) {
     std::wstring path = programPath();
     if (path.empty()) return false;
