@@ -42,12 +42,6 @@ EM_ASYNC_JS(void, webYield, (int toNextFrame), {
     });
 });
 
-// SDL would give control back after each present on its own, without
-// waiting for the blank; sysFrameShown does it instead.
-struct NoSdlYield {
-    NoSdlYield() { setenv("SDL_EMSCRIPTEN_ASYNCIFY", "0", 1); }
-} noSdlYield;
-
 // The page owns the IndexedDB copy of the save folder (index.html);
 // it reports a write it could not make on the page.
 EM_JS(void, webSaveWritten, (), {
