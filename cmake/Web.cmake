@@ -26,8 +26,15 @@ endforeach()
 add_custom_command(TARGET tovaline POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-ipafont-gothic/copyright ${TOVALINE_WEB_SITE}/ipag-license.txt)
 
+# SDL's Web Audio and joystick code call these runtime helpers by name
+# (Emscripten's own SDL port asks for them the same way).
+# The list is read from a file: its names start with a dollar sign, which
+# no shell should see.
+set(TOVALINE_SDL_JS_HELPERS "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_js_helpers.json")
+target_link_options(tovaline PRIVATE ${TOVALINE_SDL_JS_HELPERS})
+
 # Command-line programs under node, reading and writing the real files.
-set(TOVALINE_NODE_LINK -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+set(TOVALINE_NODE_LINK ${TOVALINE_SDL_JS_HELPERS} -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
 add_executable(tovaline-replay tools/tovaline-replay.cpp)
 target_link_libraries(tovaline-replay PRIVATE tovaline_core)
 target_link_options(tovaline-replay PRIVATE ${TOVALINE_NODE_LINK})

@@ -215,7 +215,9 @@ golden_runs() {
 # Chromium is used).
 browser_check() {
   [ -f "$out/site/tovaline.wasm" ] || fail "no page in $out/site: run scripts/web.sh first"
-  install_missing chromium npm
+  install_missing chromium
+  # Debian's nodejs comes without npm, another node build may bring its own.
+  command -v npm >/dev/null || install_missing npm
   local driver=$out/browser
   mkdir -p "$driver"
   if ! cmp -s "$root/web/test/package.json" "$driver/package.json" || [ ! -d "$driver/node_modules/puppeteer-core" ]; then
