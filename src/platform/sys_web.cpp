@@ -1,10 +1,10 @@
 // The browser (Emscripten). The game's loops block frame by frame as on
 // the desktop; built with Asyncify, a sleep here hands control back to the
 // page and the game goes on where it stopped when the page calls it back.
-// Sleeps end on the page's animation frames, so frames go up when the
-// browser draws and a hidden tab (no animation frames) holds the game
-// still; the frame schedule starts anew when the tab comes back, as after
-// any stall. Settings and replays live in IndexedDB: a finished file is
+// A shown frame waits for the page's next animation frame, the browser's
+// blank, so a hidden tab (no animation frames, timers slowed) holds the
+// game still; the frame schedule starts anew when the tab comes back, as
+// after any stall. Settings and replays live in IndexedDB: a finished file is
 // written through to it at once.
 #include "platform/sys.h"
 
@@ -16,21 +16,11 @@
 
 namespace {
 
-// Waits until the first animation frame at or after `us` from now.
-// Node (the command-line tools) has no animation frames: a timer there.
-EM_ASYNC_JS(void, webSleepUntilFrame, (double us), {
-    const target = performance.now() + us / 1000;
-    await new Promise((wake) => {
-        if (typeof requestAnimationFrame !== "function") {
-            setTimeout(wake, Math.max(0, us / 1000));
-            return;
-        }
-        const tick = () => {
-            if (performance.now() >= target) wake();
-            else requestAnimationFrame(tick);
-        };
-        requestAnimationFrame(tick);
-    });
+// A timer: control goes back to the page meanwhile. The waits for the
+// display's blank are the animation frames of sysFrameShown; a sleep that
+// waited for one too would cost a whole refresh before each present.
+EM_ASYNC_JS(void, webSleep, (double us), {
+    await new Promise((wake) => setTimeout(wake, us / 1000));
 });
 
 // Waits for the page's next animation frame, or only lets the page run
@@ -57,7 +47,7 @@ int32_t sysMillis() {
 
 void sysSleepUs(int64_t us) {
     if (us <= 0) return;
-    webSleepUntilFrame(static_cast<double>(us));
+    webSleep(static_cast<double>(us));
 }
 
 int64_t sysSleepSlackUs() { return 0; }

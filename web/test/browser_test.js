@@ -16,6 +16,21 @@ const zlib = require("zlib");
 const puppeteer = require("puppeteer-core");
 
 const [siteDir, outDir, linuxReplay, gameDir, sourceDir] = process.argv.slice(2);
+const linuxConfig = path.join(path.dirname(linuxReplay), "tovaline-config");
+const PLAYER_REST_WORD = 60;
+
+// The saved qkconfig.cfg as the game reads it (the file is scrambled
+// afresh at every save): the Linux build's tovaline-config decodes it.
+function configWords(bytes) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tovaline-config-"));
+  try {
+    fs.writeFileSync(path.join(dir, "qkconfig.cfg"), Buffer.from(bytes));
+    return execFileSync(linuxConfig, ["print", dir]).toString().trim().split(" ").map(Number);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+const savedRest = async (page) => configWords(await page.evaluate(() => Array.from(FS.readFile("/save/qkconfig.cfg"))))[PLAYER_REST_WORD];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let passed = 0, failed = 0;
 function check(ok, what, detail) {
@@ -197,7 +212,7 @@ async function main() {
 
     // CONFIG: PLAYER REST one step up, then EXIT (which saves).
     const savesBefore = await g.page.evaluate(() => window.tovalineSaves);
-    const configBefore = await g.page.evaluate(() => Array.from(FS.readFile("/save/qkconfig.cfg")));
+    const restBefore = await savedRest(g.page);
     for (let i = 0; i < 3; i++) await press(g.page, "ArrowDown");
     await press(g.page, "KeyZ");
     await sleep(1500);
@@ -208,16 +223,18 @@ async function main() {
     await press(g.page, "KeyX");
     await press(g.page, "KeyZ");
     const saved = await waitFor(async () => (await g.page.evaluate(() => window.tovalineSaves)) > savesBefore, 10000);
-    const configAfter = await g.page.evaluate(() => Array.from(FS.readFile("/save/qkconfig.cfg")));
-    check(saved && JSON.stringify(configAfter) !== JSON.stringify(configBefore), "CONFIG saves a changed setting to IndexedDB");
+    const restAfter = await savedRest(g.page);
+    check(saved && restAfter === restBefore + 1, "CONFIG saves a changed setting (PLAYER REST) to IndexedDB",
+      restBefore + " -> " + restAfter);
+    fs.writeFileSync(path.join(outDir, "console-first-visit.txt"), g.lines.join("\n") + "\n");
     check(g.errors.length === 0, "no console error on the first visit", g.errors.join(" | "));
     await g.page.close();
 
     // Reload: no question, the changed setting is read back.
     g = await openGame(browser, url);
     await sleep(4000);
-    const again = await g.page.evaluate(() => Array.from(FS.readFile("/save/qkconfig.cfg")));
-    check(JSON.stringify(again) === JSON.stringify(configAfter), "the setting survives a reload");
+    const again = await savedRest(g.page);
+    check(again === restAfter, "the setting survives a reload", "PLAYER REST " + again);
     const reloadTitle = await waitFor(async () => titleMenuUp(await shot(g.page, "05-reloaded")), 60000, 250);
     check(reloadTitle, "no first-run question on the second visit: straight to the title");
 
@@ -268,8 +285,8 @@ async function main() {
     browser = await openBrowser(profile);
     g = await openGame(browser, url);
     await sleep(4000);
-    const restarted = await g.page.evaluate(() => Array.from(FS.readFile("/save/qkconfig.cfg")));
-    check(JSON.stringify(restarted) === JSON.stringify(configAfter), "the setting survives a browser restart");
+    const restarted = await savedRest(g.page);
+    check(restarted === restAfter, "the setting survives a browser restart", "PLAYER REST " + restarted);
   } finally {
     await browser.close().catch(() => {});
     server.kill();
