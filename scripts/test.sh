@@ -2,7 +2,7 @@
 # Installs what is missing, then builds and runs the whole test suite twice
 # (a Release build, and a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer), checks that the game's sources compile for
-# Windows, and ends with a short bounded run of the fuzz
+# Windows and for the browser, and ends with a short bounded run of the fuzz
 # targets (TOVALINE_FUZZ_SECONDS per target, default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +19,17 @@ echo "== Windows build check: every source compiled for Windows against the pinn
 # scripts/windows.sh and scripts/windows_check.sh; it takes too long for
 # this command, but a change that breaks the Windows sources fails here.
 bash scripts/windows.sh --check
+
+echo "== Browser build check: every source compiled for wasm against the pinned libraries' headers"
+# The whole browser build (libraries, page, golden runs under node, proof
+# in headless Chromium) is scripts/web.sh and scripts/web.sh --browser; its
+# libraries take too long to build here, but a change that breaks the wasm
+# sources fails here, and where a machine has the libraries cached in
+# build-web/ the golden runs are played under node as well.
+bash scripts/web.sh --check
+if [ -f build-web/prefix/lib/pkgconfig/sdl2.pc ]; then
+  bash scripts/web.sh --golden
+fi
 
 echo "== Sanitizer build (ASan+UBSan) and tests"
 # Only what the tests run is built here, with line-table debug information

@@ -290,6 +290,7 @@ void showFrame(const uint32_t* pixels) {
     SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
     SDL_RenderCopy(g_sdl.renderer, shown, nullptr, &dst);
     SDL_RenderPresent(g_sdl.renderer);
+    sysFrameShown(g_sdl.rendererVsync);
 }
 
 void setRendererVsync(bool on);

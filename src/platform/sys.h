@@ -19,6 +19,13 @@ int32_t sysMillis();
 void sysSleepUs(int64_t us);
 int64_t sysSleepSlackUs();
 
+// A frame was just put on the screen (vsync: the renderer was asked to
+// wait for the display's blank). A browser page must be given control
+// back for its picture to be drawn at all: the browser build hands it
+// over here, until the page's next animation frame when vsync is asked
+// for, which is the browser's blank. Nothing elsewhere.
+void sysFrameShown(bool vsync);
+
 // Starts a fresh copy of this program with these arguments and returns at
 // once; false when it could not be started.
 bool sysRelaunch(const std::vector<std::string>& arguments);

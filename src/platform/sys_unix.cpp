@@ -51,6 +51,7 @@ bool sysUserLanguageIsJapanese() {
     }
     return false;
 }
+void sysFrameShown(bool) {}
 
 bool sysRelaunch(const std::vector<std::string>& arguments) {
     char path[PATH_MAX];

@@ -124,6 +124,7 @@ bool sysMayHaveGraphicsDevice() { return true; }
 
 // The language of Windows' own menus and dialogs for this user.
 bool sysUserLanguageIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+void sysFrameShown(bool) {}
 
 bool sysRelaunch(const std::vector<std::string>& arguments) {
     std::wstring path = programPath();
