@@ -137,6 +137,10 @@ check_compile() {
       libsdl2) cp "$dir"/include/*.h "$inc/SDL2/" ;;
     esac
   done
+  # The install layout header CMake writes (the browser has no install).
+  mkdir -p "$inc/platform"
+  sed 's|@TOVALINE_PROGRAM_TO_CONTENT@|../share/tovaline|' "$root/src/platform/install_layout.h.in" \
+    >"$inc/platform/install_layout.h"
   # What CMake compiles for the page and the node tools: every game source
   # but the other systems' files.
   local files=() f

@@ -259,7 +259,7 @@ check_compile() {
   # What CMake compiles for Windows: every game source but the Unix system
   # file, the program entry, and the two tools the zip carries.
   local files=() f
-  while IFS= read -r f; do files+=("$f"); done < <(cd "$root" && find src -name '*.cpp' ! -name sys_unix.cpp ! -name sys_web.cpp | sort)
+  while IFS= read -r f; do files+=("$f"); done < <(cd "$root" && find src -name '*.cpp' ! -name sys_unix.cpp ! -name sys_posix.cpp ! -name sys_web.cpp | sort)
   files+=(tools/tovaline-replay.cpp tools/tovaline-config.cpp)
   # The test programs' Windows file (the tests themselves are shared with
   # Linux; compiling them all here would take minutes).

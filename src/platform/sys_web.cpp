@@ -52,6 +52,14 @@ void sysSleepUs(int64_t us) {
 
 int64_t sysSleepSlackUs() { return 0; }
 
+// The browser's own language, as the page's visitor set it.
+EM_JS(int, webLanguageIsJapanese, (), {
+    const lang = (typeof navigator !== "undefined" && navigator.language) || "";
+    return lang.toLowerCase().startsWith("ja") ? 1 : 0;
+});
+
+bool sysUserLanguageIsJapanese() { return webLanguageIsJapanese() != 0; }
+
 void sysFrameShown(bool vsync) { webYield(vsync ? 1 : 0); }
 
 // WebGL is there or not; SDL finds out by itself.
