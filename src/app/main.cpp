@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
         std::filesystem::path absolute = std::filesystem::absolute(line.dataDir, ec);
         if (!ec) line.dataDir = absolute.string();
     }
-    // A state folder that cannot be used has been reported; the game goes
-    // on without saving.
-    setUpGamePaths(programFolder(), line.dataDir);
+    // A state folder that cannot be used, or one another copy of the game
+    // holds, has been reported; the game goes on without saving.
+    if (setUpGamePaths(programFolder(), line.dataDir) == 0) lockStateFolder();
     screenModeForThisRun = line.screenMode;
     kitSetRelaunchArguments(relaunchArguments(line));
     kitSelectBackend(KitBackend::Sdl);

@@ -24,6 +24,11 @@ constexpr int kTitlePicture = 16;
 // The help line sits in the band under the title picture's lettering.
 constexpr int kHelpX = 96;
 constexpr int kHelpY = 448;
+// The notice sits at the foot of the picture, under the help line.
+constexpr int kNoticeX = 8;
+constexpr int kNoticeY = 464;
+
+std::string notice;
 
 void drawTitle(int cursor, int transition) {
     setBlend(0, 255);
@@ -41,10 +46,17 @@ void drawTitle(int cursor, int transition) {
         setBlend(0, 255);
         drawTextLine(kHelpX, kHelpY, kFirstHelpText + cursor);
     }
+    if (!notice.empty()) {
+        setBlend(0, 255);
+        drawKitString(kNoticeX, kNoticeY, notice.c_str(), makeColour(255, 255, 127), makeColour(0, 0, 0));
+    }
     fadeOverlay(8 * transition);
 }
 
 }  // namespace
+
+void setTitleNotice(const std::string& text) { notice = text; }
+const std::string& titleNotice() { return notice; }
 
 const char* menuItemText(int item) { return item >= 0 && item < kMenuItemCount ? kMenuItems[item] : ""; }
 
@@ -92,6 +104,9 @@ int runTitleMenu() {
         endFrame();
         idleFrames += 1;
         previous = w;
-        if (transition >= kFadeFrames) return cursor;
+        if (transition >= kFadeFrames) {
+            notice.clear();  // said once
+            return cursor;
+        }
     }
 }

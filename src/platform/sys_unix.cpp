@@ -1,7 +1,11 @@
 // The operating system on Linux and other Unix systems.
 #include "platform/sys.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -9,6 +13,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+
+extern char** environ;
 
 // Time since boot, so the first-run save is seeded from it even before
 // the kit is up.
@@ -39,22 +46,79 @@ bool sysMayHaveGraphicsDevice() {
     return stat("/dev/dri", &node) == 0 || stat("/dev/nvidiactl", &node) == 0;
 }
 
-bool sysRelaunch(const std::vector<std::string>& arguments) {
+std::string sysProgramPath() {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0) return false;
-    path[n] = '\0';
-    // The argument list is built before the fork: the child only execs.
-    std::vector<char*> argv{path};
+    if (n <= 0) return "";
+    return std::string(path, static_cast<size_t>(n));
+}
+
+// posix_spawn reports a program that could not be run (missing, not
+// executable) as its result, where fork and exec would only see it in the
+// child.
+bool sysRelaunch(const std::string& program, const std::vector<std::string>& arguments) {
+    if (program.empty()) return false;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        execv(path, argv.data());
-        _exit(127);
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+int sysProcessId() { return static_cast<int>(getpid()); }
+
+namespace {
+
+bool absolutePath(const char* path) { return path && path[0] == '/'; }
+
+// base + "/" + rest, without doubling the separator of a base that ends in one.
+std::string under(std::string base, const char* rest) {
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/" + rest;
+}
+
+}  // namespace
+
+// The XDG base directory rules: $XDG_DATA_HOME when it is an absolute path
+// (an empty or relative one is ignored), else ~/.local/share, where ~ is
+// $HOME when that is an absolute path, else the home folder the password
+// database gives.
+std::string sysPlayerDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (absolutePath(xdg)) return under(xdg, "tovaline/");
+    std::string home;
+    const char* env = std::getenv("HOME");
+    if (absolutePath(env)) {
+        home = env;
+    } else {
+        long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            absolutePath(found->pw_dir))
+            home = found->pw_dir;
     }
-    return true;
+    if (home.empty()) return "";
+    return under(home, ".local/share/tovaline/");
+}
+
+// flock belongs to the open file, so it goes when the process ends however
+// it ends; O_CLOEXEC keeps a relaunched copy from holding it as well.
+int sysLockFile(const std::string& path, intptr_t* handle) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        close(fd);
+        return error == EWOULDBLOCK ? 0 : -1;
+    }
+    *handle = fd;
+    return 1;
+}
+
+void sysUnlockFile(intptr_t handle) {
+    if (handle >= 0) close(static_cast<int>(handle));
 }
 
 // A folder opens like a file here (and reads as nothing); it is refused,
@@ -78,8 +142,44 @@ bool sysPrepareOverwrite(const std::string& path) {
     return true;
 }
 
+// Links are followed as the system follows them: a relative target is
+// taken from the link's own folder.
+std::string sysLinkTarget(const std::string& path) {
+    constexpr int kMaxHops = 40;  // the system's own limit
+    std::string current = path;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::vector<char> target(PATH_MAX);
+        ssize_t n = readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return "";
+        std::string link(target.data(), static_cast<size_t>(n));
+        if (link[0] == '/') {
+            current = link;
+        } else {
+            size_t slash = current.rfind('/');
+            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + link;
+        }
+    }
+    return "";
+}
+
+bool sysFlushFile(FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
+
+// After the rename the folder is flushed too: until then the new name may
+// live only in the cache, and a power cut could bring back the old file
+// or none at all. Some file systems cannot flush a folder; the rename
+// stands regardless.
 bool sysReplaceFile(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+    size_t slash = to.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return true;
 }
 
 // The face the game asks for first, then Japanese Gothic faces that stand
