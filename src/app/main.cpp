@@ -41,5 +41,8 @@ int main(int argc, char** argv) {
     screenModeForThisRun = line.screenMode;
     kitSetRelaunchArguments(relaunchArguments(line));
     kitSelectBackend(KitBackend::Sdl);
-    return runGame();
+    const int result = runGame();
+    // Cancelled before anything was saved (or the kit could not start).
+    if (result < 0) leaveStateFolderAsFound();
+    return result;
 }

@@ -20,6 +20,7 @@ std::string stateDir;
 bool savingEnabled = true;
 std::string savingOffWhy;
 intptr_t folderLock = -1;
+bool lockFileMade = false;  // the lock file was not there before this copy took it
 constexpr const char* kLockName = "tovaline.lock";
 
 // An installed game whose player has no data folder keeps nothing.
@@ -103,10 +104,13 @@ int lockStateFolder() {
     if (!savingEnabled || noStateFolder()) return 0;
     if (folderLock != -1) return 0;
     const std::string path = joined(stateDir, kLockName);
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
     intptr_t handle = -1;
     int taken = sysLockFile(path, &handle);
     if (taken == 1) {
         folderLock = handle;
+        lockFileMade = !existed;
         return 0;
     }
     if (taken == 0) {
@@ -125,6 +129,12 @@ bool unlockStateFolder() {
     sysUnlockFile(folderLock);
     folderLock = -1;
     return true;
+}
+
+void leaveStateFolderAsFound() {
+    const bool made = lockFileMade;
+    lockFileMade = false;
+    if (unlockStateFolder() && made) std::remove(joined(stateDir, kLockName).c_str());
 }
 
 void turnSavingOff(const std::string& why) {

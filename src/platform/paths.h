@@ -28,6 +28,9 @@ int lockStateFolder();
 // Lets the folder go, before a relaunched copy takes it; false when this
 // copy did not hold it.
 bool unlockStateFolder();
+// Lets the folder go and removes the lock file if this copy made it: a
+// first run that was cancelled leaves nothing behind.
+void leaveStateFolderAsFound();
 // Saving stays off for the rest of the run (a file of the player's that
 // cannot be read must not be saved over). `why` says it in a few words for
 // the player; the first reason given is kept.

@@ -306,6 +306,17 @@ TEST_F(PathsTest, SecondCopyOnOneDataFolderDoesNotSave) {
     EXPECT_EQ(setUpGamePaths((root / "usr" / "bin").string(), state.string()), 0);
     EXPECT_EQ(lockStateFolder(), 0);
     EXPECT_TRUE(gameSavingEnabled());
+
+    // A copy that ends having saved nothing (a cancelled first run) takes
+    // away the lock file it made, and only that one.
+    leaveStateFolderAsFound();
+    EXPECT_TRUE(fs::exists(state / "tovaline.lock")) << "it was there before";
+    const fs::path fresh = root / "fresh";
+    ASSERT_EQ(setUpGamePaths((root / "usr" / "bin").string(), fresh.string()), 0);
+    ASSERT_EQ(lockStateFolder(), 0);
+    EXPECT_TRUE(fs::exists(fresh / "tovaline.lock"));
+    leaveStateFolderAsFound();
+    EXPECT_FALSE(fs::exists(fresh / "tovaline.lock"));
 }
 
 // A state folder that cannot be made or written: one message, the game goes
