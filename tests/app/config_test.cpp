@@ -369,9 +369,14 @@ TEST_F(ConfigTest, FileStatesAtStartUp) {
         headlessReset();
         headlessSetMessageBoxAnswer(kKitAnswerNo);
         std::error_code ignored;
-        std::filesystem::remove(kConfigFileName, ignored);
-        if (!c.make(whole)) {
+        // Read-only files cannot be removed everywhere.
+        const auto clear = [&ignored] {
+            std::filesystem::permissions(kConfigFileName, std::filesystem::perms::owner_all, ignored);
             std::filesystem::remove(kConfigFileName, ignored);
+        };
+        clear();
+        if (!c.make(whole)) {
+            clear();
             continue;
         }
         const std::filesystem::file_status before = std::filesystem::symlink_status(kConfigFileName);
@@ -406,7 +411,7 @@ TEST_F(ConfigTest, FileStatesAtStartUp) {
                 EXPECT_EQ(readFileBytes(kConfigFileName), bytesBefore) << "the player's file, as it was";
             }
         }
-        std::filesystem::remove(kConfigFileName, ignored);
+        clear();
     }
     resetGamePaths();
 }
