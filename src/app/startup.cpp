@@ -3,6 +3,8 @@
 // and the kit is brought up in the mode the file holds.
 #include "app/startup.h"
 
+#include <cstdio>
+
 #include "app/cmdline.h"
 #include "app/colours.h"
 #include "app/config.h"
@@ -15,8 +17,6 @@
 #include "platform/input.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
-
-#include <cstdio>
 
 int32_t joypadsAtStart = 0;
 

@@ -88,7 +88,7 @@ int setUpGamePaths(const std::string& exeDir, const std::string& dataDir) {
 
     std::string why;
     if (noStateFolder()) {
-        why = "no folder for the player's data (neither XDG_DATA_HOME nor HOME is set to a full path)";
+        why = "the system names no home folder for the player";
     } else if (layout == GameLayout::Installed || !dataDir.empty()) {
         if (prepareStateFolder(stateDir, &why)) return 0;
     } else {
@@ -147,6 +147,7 @@ const std::string& savingOffReason() { return savingOffWhy; }
 
 void setGamePaths(GameLayout newLayout, const std::string& content, const std::string& state) {
     unlockStateFolder();
+    lockFileMade = false;
     layout = newLayout;
     contentDir = content;
     stateDir = state;
