@@ -32,6 +32,7 @@
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/kit.h"
+#include "platform/text.h"
 #include "replay/input_script.h"
 #include "replay/replay.h"
 #include "replay/replay_run.h"
@@ -157,6 +158,8 @@ bool startKit(const Options& o, bool images) {
     headlessReset();
     if (kitInit(KitSettings{}) != 0) return false;
     setConfigDefaults(true);
+    // Rendered frames are the Japanese game's, whatever the machine speaks.
+    setTextLanguage(TextLanguage::Japanese);
     if (o.fps30) setConfigWord(kCfgFrameRate, 1);
     if (images) loadImageCatalogue();
     return true;

@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr const char* kQuestion = "ふるすくりーんできどーしまスカ？";
-constexpr const char* kCaption = "画面望度選択";
+// The question and its title, in Japanese and in English.
+constexpr const char* kQuestion[2] = {"ふるすくりーんできどーしまスカ？", "Start in full screen?"};
+constexpr const char* kCaption[2] = {"画面望度選択", "Screen mode"};
 
 struct Choice {
     const char* label;
@@ -98,14 +99,16 @@ int askInGameWindow(const char* text, const char* caption) {
 }
 
 int askFirstRunScreenMode() {
+    const char* const question = localised(kQuestion[0], kQuestion[1]);
+    const char* const caption = localised(kCaption[0], kCaption[1]);
     int answer = kKitAnswerUnavailable;
     bool triedWindow = false;
     if (kitBackend() == KitBackend::Sdl) {
-        answer = askInGameWindow(kQuestion, kCaption);
+        answer = askInGameWindow(question, caption);
         triedWindow = true;
     }
-    if (answer == kKitAnswerUnavailable) answer = kitMessageBox(kQuestion, kCaption, kKitYesNoCancel);
-    if (answer == kKitAnswerUnavailable && !triedWindow) answer = askInGameWindow(kQuestion, kCaption);
+    if (answer == kKitAnswerUnavailable) answer = kitMessageBox(question, caption, kKitYesNoCancel);
+    if (answer == kKitAnswerUnavailable && !triedWindow) answer = askInGameWindow(question, caption);
     if (answer == kKitAnswerUnavailable) {
         // Nobody could be asked: nothing is written, so the question comes
         // again next time instead of being answered for the player.

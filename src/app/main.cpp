@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/cmdline.h"
+#include "app/language.h"
 #include "app/startup.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     // A state folder that cannot be used, or one another copy of the game
     // holds, has been reported; the game goes on without saving.
     if (setUpGamePaths(programFolder(), line.dataDir) == 0) lockStateFolder();
+    // Before the first-run question, which is asked in this language too.
+    loadLanguageSetting();
     screenModeForThisRun = line.screenMode;
     kitSetRelaunchArguments(relaunchArguments(line));
     kitSelectBackend(KitBackend::Sdl);

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "platform/text.h"
 
 int32_t joypadsAtStart = 0;
 
@@ -31,7 +32,8 @@ int bringKitUp(const KitSettings& settings) {
     loadingBackground = 0;
     setLoadingHooks(setLoadingBackground, refreshLoadingScreen);
     if (kitInit(settings) != 0) {
-        kitMessageBox("DirectX初期化に失敗しました", "だめぽ", kKitOk);
+        kitMessageBox(localised("DirectX初期化に失敗しました", "The screen could not be set up"),
+                      localised("だめぽ", "Tovaline"), kKitOk);
         return -1;
     }
     kitShowCursor(false);

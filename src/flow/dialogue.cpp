@@ -16,6 +16,8 @@ constexpr int32_t kCardLastFrame = 120;
 constexpr int kCardSpinImage = 1796;
 constexpr int kCardFigureImage = 27;
 constexpr int kFirstFormNameText = 36;
+// Each caption picture has an English twin at its number + 100.
+constexpr int32_t kEnglishCaptionOffset = 100;
 
 struct DialogueScene {
     int32_t scene;
@@ -101,7 +103,8 @@ void dialogueFrame(InterludeState& s) {
     }
     // The long caption of scene 6 drifts left as it is read.
     const int cx = d.scene == 6 ? 420 - e / 2 : 320;
-    drawImageRotated(cx, 420, 1.0f, 0.0f, d.caption);
+    const int32_t caption = d.caption + (textLanguage() == TextLanguage::English ? kEnglishCaptionOffset : 0);
+    drawImageRotated(cx, 420, 1.0f, 0.0f, caption);
 
     if (!jumpReleased(s) && e <= d.limit) return;
     if (d.next < 0) {

@@ -1,14 +1,15 @@
-// The options screen. Ten lines: eight settings edited with LEFT and RIGHT,
-// KEY ASSIGN (a box where pressing one button alone assigns it to JUMP,
-// ATTACK or PAUSE) and EXIT. Opened from the pause menu the first five
-// lines are locked: they need a restart or would change the running game.
-// Leaving saves the configuration and tells the caller whether a setting
-// read only at start-up changed.
+// The options screen. Eleven lines: nine settings edited with LEFT and
+// RIGHT (the last, LANGUAGE, kept in its own file), KEY ASSIGN (a box where
+// pressing one button alone assigns it to JUMP, ATTACK or PAUSE) and EXIT.
+// Opened from the pause menu the first five lines are locked: they need a
+// restart or would change the running game. Leaving saves the configuration
+// and tells the caller whether a setting read only at start-up changed.
 #include "menus/options.h"
 
 #include <cstdint>
 
 #include "app/config.h"
+#include "app/language.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/kit.h"
@@ -18,16 +19,16 @@
 
 namespace {
 
-constexpr int kItems = 10;
-constexpr int kKeyAssignItem = 8;
-constexpr int kExitItem = 9;
+constexpr int kItems = 11;
+constexpr int kLanguageItem = 8;
+constexpr int kKeyAssignItem = 9;
+constexpr int kExitItem = 10;
 constexpr int kFirstInGameItem = 5;   // items 0-4 are locked in game
 constexpr int kBoxLines = 5;
 constexpr int kBoxDefaults = 3;
 constexpr int kBoxExit = 4;
 constexpr int kFadeFrames = 32;
 constexpr int kTitlePicture = 16;
-constexpr int kFirstHelpText = 64;
 constexpr int kFirstBoxText = 20;
 constexpr int kFirstBoxHelpText = 84;
 constexpr int kSampleEvery = 30;      // frames between SE VOLUME samples
@@ -36,7 +37,13 @@ constexpr int32_t kMaxVolume = 100;
 
 constexpr int32_t kLives[9] = {1, 3, 5, 7, 9, 15, 30, 50, 99};
 
-// The word each settable line edits.
+// Label and help line of each line (LANGUAGE came later than the others,
+// so its texts sit at the end of the TextTable).
+constexpr int kItemLabel[kItems] = {0, 1, 2, 3, 4, 5, 6, 7, 104, 8, 9};
+constexpr int kItemHelp[kItems] = {64, 65, 66, 67, 68, 69, 70, 71, 107, 72, 73};
+constexpr int kLanguageValueText = 105;  // "JAPANESE", "ENGLISH"
+
+// The word each settable line edits (LANGUAGE edits no word).
 constexpr int kItemWord[8] = {
     kCfgPlayerRest, kCfgScreenMode, kCfgColourMode, kCfgFrameRate,
     kCfgFrameControl, kCfgPlayVoice, kCfgBgmVolume, kCfgSeVolume,
@@ -57,14 +64,26 @@ struct OptionsScreen {
     int32_t openedScreenMode = 0;
     int32_t openedColourMode = 0;
     int32_t openedFrameControl = 0;
+    TextLanguage openedLanguage = TextLanguage::Japanese;
 };
 
 int wrap(int v, int count) { return ((v % count) + count) % count; }
 
 int valueCount(const OptionsScreen& s, int item) {
     if (item == 0) return s.restCount;
-    if (item <= 5) return 2;
+    if (item <= 5 || item == kLanguageItem) return 2;
     return kMaxVolume + 1;
+}
+
+// LANGUAGE: 0 Japanese, 1 English; it takes effect at once.
+int32_t itemValue(int item) {
+    if (item == kLanguageItem) return textLanguage() == TextLanguage::English ? 1 : 0;
+    return configWord(kItemWord[item]);
+}
+
+void setItemValue(int item, int32_t value) {
+    if (item == kLanguageItem) setTextLanguage(value == 1 ? TextLanguage::English : TextLanguage::Japanese);
+    else setConfigWord(kItemWord[item], value);
 }
 
 bool released(int32_t previous, int32_t w, int32_t bit) { return (previous & bit) && !(w & bit); }
@@ -120,14 +139,13 @@ void mainListInput(OptionsScreen& s, int32_t w) {
         if (w & kInUp) stepCursor(s, -1);
         if (w & kInDown) stepCursor(s, 1);
         if (s.e < kKeyAssignItem) {
-            const int word = kItemWord[s.e];
-            const int32_t value = configWord(word);
+            const int32_t value = itemValue(s.e);
             if ((w & kInRight) && value < valueCount(s, s.e) - 1) {
-                setConfigWord(word, value + 1);
+                setItemValue(s.e, value + 1);
                 playEffect(5);
             }
-            if ((w & kInLeft) && configWord(word) > 0) {
-                setConfigWord(word, configWord(word) - 1);
+            if ((w & kInLeft) && itemValue(s.e) > 0) {
+                setItemValue(s.e, itemValue(s.e) - 1);
                 playEffect(5);
             }
         }
@@ -180,6 +198,13 @@ void drawItemValue(const OptionsScreen& s, int l, int y) {
         drawTextSmall(320, y, 9 + 2 * l);
     } else if (l == 6 || l == 7) {
         drawVolume(s, l, y);
+    } else if (l == kLanguageItem) {
+        // "JAPANESE" is longer than the other values: the second one moves right.
+        const int32_t current = itemValue(l);
+        setBlend(1, alphaFor(s, l, current == 0));
+        drawTextSmall(240, y, kLanguageValueText);
+        setBlend(1, alphaFor(s, l, current == 1));
+        drawTextSmall(352, y, kLanguageValueText + 1);
     }
 }
 
@@ -207,7 +232,7 @@ void drawOptions(const OptionsScreen& s) {
     drawImage(0, 0, s.inGame ? kCaptureImage : kTitlePicture);
     resetBright();
     drawSmallText(16, 80, "GAME CONFIG");
-    drawTextLine(192, 104, kFirstHelpText + s.e);
+    drawTextLine(192, 104, kItemHelp[s.e]);
     if (!s.keyBoxOpen) {
         setBlend(1, 63);
         drawBoxOutline(24, 128 + 24 * s.e, 616, 144 + 24 * s.e, makeColour(255, 255, 255));
@@ -218,7 +243,7 @@ void drawOptions(const OptionsScreen& s) {
         const int y = 128 + 24 * l;
         setBlend(1, alphaFor(s, l, s.e == l));
         resetBright();
-        drawTextSmall(48, y, l);
+        drawTextSmall(48, y, kItemLabel[l]);
         setBright(127, 255, 127);
         drawItemValue(s, l, y);
     }
@@ -240,6 +265,7 @@ int runOptionsMenu(bool fromTitle) {
     s.openedScreenMode = configWord(kCfgScreenMode);
     s.openedColourMode = configWord(kCfgColourMode);
     s.openedFrameControl = configWord(kCfgFrameControl);
+    s.openedLanguage = textLanguage();
     for (;;) {
         const int32_t w = readInputWord();
         if (s.transition != 0) {
@@ -258,6 +284,9 @@ int runOptionsMenu(bool fromTitle) {
         s.previous = w;
         if (s.transition >= kFadeFrames) {
             saveConfiguration();
+            // Only a choice made here is kept: untouched, the game goes on
+            // following the system's language.
+            if (textLanguage() != s.openedLanguage) saveLanguageSetting();
             const bool same = configWord(kCfgScreenMode) == s.openedScreenMode &&
                               configWord(kCfgColourMode) == s.openedColourMode &&
                               configWord(kCfgFrameControl) == s.openedFrameControl;

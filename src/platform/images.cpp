@@ -47,7 +47,7 @@ std::string imageFolder;
 LoadingBackgroundHook backgroundHook = nullptr;
 LoadingRefreshHook refreshHook = nullptr;
 
-// Sheets 4 to 8 have no file; 13 and 14 have one that nothing loads.
+// Sheets 4 to 8 have no file; 14 has one that nothing loads.
 bool sheetHasFile(int sheet) { return sheet >= 0 && sheet < kSheetCount && (sheet < 4 || sheet > 8); }
 
 bool liveHandle(int32_t handle) {
@@ -154,6 +154,7 @@ constexpr CutRun kSpriteCuts[] = {
     {64, 71, 1, 0, 32, 256, 0, 32, 32},
     {72, 79, 1, 0, 32, 288, 0, 32, 32},
     {80, 87, 1, 0, 32, 384, 0, 32, 32},
+    {175, 175, 1, 0, 0, 0, 0, 16, 16},
     {256, 258, 1, 256, 48, 80, 0, 48, 80},
     {259, 262, 1, 256, 48, 0, 0, 48, 80},
     {263, 265, 1, 256, 48, 160, 0, 48, 80},
@@ -243,10 +244,19 @@ constexpr CutRun kSpriteCuts[] = {
     {1819, 1819, 18, 640, 0, 0, 0, 384, 384},
     {1820, 1820, 18, 640, 0, 384, 0, 384, 640},
     {1821, 1821, 18, 0, 0, 896, 0, 640, 128},
+    // The English captions: the Japanese caption's number + 100.
+    {1897, 1898, 13, 0, 0, 0, 64, 640, 64},
+    {1899, 1899, 13, 0, 0, 576, 0, 640, 64},
+    {1900, 1901, 13, 0, 0, 128, 64, 640, 64},
+    {1911, 1911, 13, 0, 0, 256, 0, 640, 64},
+    {1912, 1912, 13, 0, 0, 640, 0, 640, 32},
+    {1913, 1915, 13, 0, 0, 320, 64, 640, 64},
+    {1916, 1916, 13, 0, 0, 672, 0, 640, 32},
+    {1917, 1917, 13, 0, 0, 512, 0, 640, 64},
 };
 
 // Sheets loaded at start-up after the loading backdrop (sheet 19).
-constexpr int kCatalogueSheets[] = {0, 1, 2, 3, 9, 10, 11, 12, 15, 16, 17, 18};
+constexpr int kCatalogueSheets[] = {0, 1, 2, 3, 9, 10, 11, 12, 13, 15, 16, 17, 18};
 constexpr int kLoadingSheet = 19;
 
 void cut(int number, int sheet, int x, int y, int w, int h) {

@@ -26,7 +26,9 @@ constexpr const char* kLockName = "tovaline.lock";
 // An installed game whose player has no data folder keeps nothing.
 bool noStateFolder() { return layout == GameLayout::Installed && stateDir.empty(); }
 
-bool isStateName(const std::string& name) { return name == "qkconfig.cfg" || name.rfind("replay/", 0) == 0; }
+bool isStateName(const std::string& name) {
+    return name == "qkconfig.cfg" || name == "qklang.cfg" || name.rfind("replay/", 0) == 0;
+}
 
 std::string joined(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;

@@ -63,6 +63,11 @@ bool sysFlushFile(FILE* file);
 // the disk before this returns.
 bool sysReplaceFile(const std::string& from, const std::string& to);
 
+// True when the player's system speaks Japanese: a Japanese locale for
+// messages (LC_ALL, LC_MESSAGES, LANG, the first one set) or a Japanese
+// Windows. Picks the language the game starts in until the player chooses.
+bool sysUserLanguageIsJapanese();
+
 // A Japanese Gothic face with kana, kanji and the squares the help lines
 // use: file and face index, or "" when the system has none.
 std::string sysFindJapaneseFace(int* index);

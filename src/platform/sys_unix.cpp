@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
@@ -44,6 +45,15 @@ int64_t sysSleepSlackUs() { return 0; }
 bool sysMayHaveGraphicsDevice() {
     struct stat node{};
     return stat("/dev/dri", &node) == 0 || stat("/dev/nvidiactl", &node) == 0;
+}
+
+// The C library's order: LC_ALL overrides LC_MESSAGES, which overrides LANG.
+bool sysUserLanguageIsJapanese() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return std::strncmp(value, "ja", 2) == 0;
+    }
+    return false;
 }
 
 std::string sysProgramPath() {

@@ -137,6 +137,9 @@ int64_t sysSleepSlackUs() { return preciseTimer() ? 1000 : 2000; }
 // a renderer is made.
 bool sysMayHaveGraphicsDevice() { return true; }
 
+// The language of Windows' own menus and dialogs for this user.
+bool sysUserLanguageIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
 std::string sysProgramPath() { return narrow(programPath()); }
 
 bool sysRelaunch(const std::string& program, const std::vector<std::string>& arguments) {

@@ -17,6 +17,8 @@ constexpr int kSmallSpace = 6;
 constexpr int kDigitImage = 176;
 constexpr int kColonImage = 186;
 constexpr int kMinusImage = 191;
+// The cell of "?" holds the minus sign, so the question mark has a cell of its own.
+constexpr int kQuestionImage = 175;
 // Large font: 24x32 glyphs 20 apart; image 159 + code for codes 65..92.
 constexpr int kLargeGlyphBase = 159;
 constexpr int kLargeAdvance = 20;
@@ -24,7 +26,7 @@ constexpr int kLargeSpace = 10;
 // More digits than any 32-bit value has; larger requests are cut to this.
 constexpr int kMaxDigits = 64;
 
-void drawBitmapText(int x, int y, const char* text, int base, int advance, int space) {
+void drawBitmapText(int x, int y, const char* text, int base, int advance, int space, int question) {
     if (!text) return;
     int64_t pen = x;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
@@ -33,7 +35,8 @@ void drawBitmapText(int x, int y, const char* text, int base, int advance, int s
             pen += space;
             continue;
         }
-        if (pen > -32) drawImage(static_cast<int>(pen), y, base + *p);
+        const int image = *p == '?' && question != 0 ? question : base + *p;
+        if (pen > -32) drawImage(static_cast<int>(pen), y, image);
         pen += advance;
     }
 }
@@ -41,11 +44,11 @@ void drawBitmapText(int x, int y, const char* text, int base, int advance, int s
 }  // namespace
 
 void drawSmallText(int x, int y, const char* text) {
-    drawBitmapText(x, y, text, kSmallGlyphBase, kSmallAdvance, kSmallSpace);
+    drawBitmapText(x, y, text, kSmallGlyphBase, kSmallAdvance, kSmallSpace, kQuestionImage);
 }
 
 void drawLargeText(int x, int y, const char* text) {
-    drawBitmapText(x, y, text, kLargeGlyphBase, kLargeAdvance, kLargeSpace);
+    drawBitmapText(x, y, text, kLargeGlyphBase, kLargeAdvance, kLargeSpace, 0);
 }
 
 void drawTextLine(int x, int y, int number) {

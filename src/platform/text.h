@@ -4,8 +4,19 @@
 
 #include <cstdint>
 
-constexpr int kTextCount = 104;
-const char* textEntry(int number);  // UTF-8; "" for empty or out of range
+constexpr int kTextCount = 108;
+// The language of the texts a player reads: the TextTable's help lines, the
+// dialogue captions and the other sentences. The game starts in Japanese
+// until the start-up reads the player's choice.
+enum class TextLanguage : int32_t { Japanese = 0, English = 1 };
+void setTextLanguage(TextLanguage language);
+TextLanguage textLanguage();
+const char* textEntry(int number);  // in the current language; UTF-8; "" for empty or out of range
+const char* textEntryIn(int number, TextLanguage language);
+// One of two forms of a sentence, by the current language.
+inline const char* localised(const char* japanese, const char* english) {
+    return textLanguage() == TextLanguage::English ? english : japanese;
+}
 
 void drawSmallText(int x, int y, const char* text);
 void drawLargeText(int x, int y, const char* text);

@@ -1,4 +1,6 @@
-// The TextTable: every numbered screen text of the game, in UTF-8.
+// The TextTable: every numbered screen text of the game, in UTF-8, in
+// Japanese and in English. The menu words were English from the start and
+// read the same in both.
 #include "platform/text.h"
 
 namespace {
@@ -108,8 +110,85 @@ const char* const kTextTable[kTextCount] = {
     "次はNOCTURNE難易度に挑戦してみよう！",  // 101
     "実は更に難しい難易度があるんだ！",  // 102
     "おめでとう！流石にこれより難しいのは用意してないぞ！",  // 103
+    // The LANGUAGE line of the options screen: label, values, help line.
+    "LANGUAGE",  // 104
+    "JAPANESE",  // 105
+    "ENGLISH",  // 106
+    "表示する言語を切り替えます",  // 107
 };
+
+// The English forms of the texts written in Japanese; nullptr where the
+// text already reads as English. Each fits where its Japanese form is drawn.
+const char* const kEnglishTexts[kTextCount] = {
+    // 0-63: menu words, tally captions and the loading spinner.
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "Sets how many lives you start with",  // 64
+    "Switches between full screen and a window",  // 65
+    "Changes the colour depth of the screen",  // 66
+    "Changes the frame rate",  // 67
+    "Switches how the frame rate is kept",  // 68
+    "Turns the voices on or off",  // 69
+    "Changes the music volume",  // 70
+    "Changes the sound effect volume",  // 71
+    "Changes which button does what",  // 72
+    "Leaves this menu",  // 73
+    "Choose an entry",  // 74
+    "Choose a difficulty",  // 75
+    "Enter your name",  // 76
+    "Are you in your right mind?",  // 77
+    nullptr,  // 78
+    nullptr,  // 79
+    "Returns to the title screen",  // 80
+    "Resumes the game",  // 81
+    "Restarts the area from its beginning",  // 82
+    "Opens the settings",  // 83
+    "Jump / slide dash / confirm button",  // 84
+    "Attack / cancel button",  // 85
+    "Pause button",  // 86
+    "Puts the buttons back as they were",  // 87
+    "Leaves this menu",  // 88
+    "Starts the game",  // 89
+    "Makes a new entry",  // 90
+    "Deletes an entry",  // 91
+    "A mild, easy-going difficulty",  // 92
+    "The full, proper difficulty",  // 93
+    "A crazy, merciless difficulty",  // 94
+    "Save a replay of this run?",  // 95
+    "Starts the game",  // 96
+    "Time attack mode",  // 97
+    "Your progress through the game",  // 98
+    "Opens the settings",  // 99
+    "Quits the game",  // 100
+    "Next, take on the NOCTURNE difficulty!",  // 101
+    "Psst... there is an even harder difficulty!",  // 102
+    "Congratulations! Even we made nothing harder than this!",  // 103
+    nullptr,  // 104
+    nullptr,  // 105
+    nullptr,  // 106
+    "Switches the language of the game's texts",  // 107
+};
+
+TextLanguage currentLanguage = TextLanguage::Japanese;
 
 }  // namespace
 
-const char* textEntry(int number) { return number >= 0 && number < kTextCount ? kTextTable[number] : ""; }
+const char* textEntryIn(int number, TextLanguage language) {
+    if (number < 0 || number >= kTextCount) return "";
+    if (language == TextLanguage::English && kEnglishTexts[number]) return kEnglishTexts[number];
+    return kTextTable[number];
+}
+
+const char* textEntry(int number) { return textEntryIn(number, currentLanguage); }
+
+void setTextLanguage(TextLanguage language) {
+    currentLanguage = language == TextLanguage::English ? TextLanguage::English : TextLanguage::Japanese;
+}
+
+TextLanguage textLanguage() { return currentLanguage; }

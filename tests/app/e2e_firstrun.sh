@@ -6,7 +6,9 @@
 #   Yes (Z)          -> qkconfig.cfg with SCREEN MODE 0, the game's window
 #                       comes up;
 #   No (Right, Z)    -> SCREEN MODE 1, the game's window comes up;
-#   Cancel (Esc)     -> nothing written, the game ends with status 255 (-1).
+#   Cancel (Esc)     -> nothing written, the game ends with status 255 (-1);
+#   in English       -> the question is asked in English (its window
+#                       captioned "Screen mode"), Esc cancels it.
 # (Choosing Cancel with the cursor, Space, closing the window and keys held
 # from before are covered on the headless kit by FirstRunQuestionTest.)
 # Usage: e2e_firstrun.sh TOVALINE E2E_HELPER GAME_DIR. Exit 77 = skipped.
@@ -14,10 +16,10 @@ source "$(dirname "$0")/e2e_lib.sh"
 e2e_under_xvfb
 
 ask() {
-  local label=$1
+  local label=$1 caption=${2:-画面望度選択}
   fresh_folder
   ls -A "$work/game" >"$work/before"
-  start_in_folder "$label" "画面望度選択"
+  start_in_folder "$label" "$caption"
   [ ! -e "$work/game/qkconfig.cfg" ] || fail "$label: a configuration was written before the answer"
   sleep 0.5
   if [ -n "${TOVALINE_E2E_SHOTS:-}" ]; then
@@ -58,3 +60,7 @@ answered "no" 1
 ask "esc"
 tap Escape
 cancelled "esc"
+
+E2E_LANGUAGE=en ask "english" "Screen mode"
+tap Escape
+cancelled "english"

@@ -64,6 +64,9 @@ fresh_folder() {
     esac
   done
   cp "$game_exe" "$work/game/tovaline"
+  # The game in Japanese, whatever this machine's language (the captions
+  # waited for are the Japanese ones); E2E_LANGUAGE=en chooses English.
+  printf '%s\n' "${E2E_LANGUAGE:-ja}" >"$work/game/qklang.cfg"
   if [ "$#" -gt 0 ]; then
     "$helper" write-config "$work/game/qkconfig.cfg" "$@" || fail "could not write the configuration"
   fi

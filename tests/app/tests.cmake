@@ -17,7 +17,7 @@ set_tests_properties(app.e2e_sdl PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RUN_
 # game; a sanitizer build runs the first-run question only.
 set(E2E_SCRIPTS firstrun)
 if(NOT TOVALINE_SANITIZE)
-  list(APPEND E2E_SCRIPTS pacing)
+  list(APPEND E2E_SCRIPTS pacing pacing_moments)
 endif()
 foreach(script ${E2E_SCRIPTS})
   if(X11_FOUND)

@@ -28,6 +28,7 @@
 #include "platform/kit.h"
 #include "platform/mixer.h"
 #include "platform/sound.h"
+#include "platform/text.h"
 #include "stage/stagemap.h"
 #include "stage/stagetext.h"
 #include "support/scratch_dir.h"
@@ -192,6 +193,8 @@ protected:
         std::filesystem::create_directories("dat");
         std::filesystem::create_directories("replay");
         setConfigDefaults(true);
+        // Pinned frames are of the Japanese game.
+        setTextLanguage(TextLanguage::Japanese);
         restoreTopLevelScreens();
         restorePlayFlowScreens();
         setStageFrameHook(nullptr);
@@ -210,6 +213,7 @@ protected:
         headlessSetPresentHook(nullptr);
         restoreTopLevelScreens();
         restorePlayFlowScreens();
+        setTextLanguage(TextLanguage::Japanese);
         headlessReset();
     }
 

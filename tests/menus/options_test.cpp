@@ -43,13 +43,13 @@ const RelaunchCase kRelaunchCases[] = {
     {"SCREEN MODE has no third value", {kDown, kDown, kRight}, 0, kCfgScreenMode, 1},
     {"COLOUR MODE changed", {kDown, kDown, kDown, kLeft}, 1, kCfgColourMode, 0},
     {"FRAME RATE takes effect at once", {kDown, kDown, kDown, kDown, kRight}, 0, kCfgFrameRate, 1},
-    {"FRAME CONTROL changed (up from EXIT)", {kUp, kUp, kUp, kUp, kUp, kRight}, 1, kCfgFrameControl, 1},
-    {"PLAY VOICE", {kUp, kUp, kUp, kUp, kRight}, 0, kCfgPlayVoice, 1},
-    {"BGM VOLUME one step down", {kUp, kUp, kUp, kLeft}, 0, kCfgBgmVolume, 99},
-    {"SE VOLUME cannot pass 100", {kUp, kUp, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight,
-                                   kRight, kRight, kRight},
+    {"FRAME CONTROL changed (up from EXIT)", {kUp, kUp, kUp, kUp, kUp, kUp, kRight}, 1, kCfgFrameControl, 1},
+    {"PLAY VOICE", {kUp, kUp, kUp, kUp, kUp, kRight}, 0, kCfgPlayVoice, 1},
+    {"BGM VOLUME one step down", {kUp, kUp, kUp, kUp, kLeft}, 0, kCfgBgmVolume, 99},
+    {"SE VOLUME cannot pass 100", {kUp, kUp, kUp, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight,
+                                   kRight, kRight, kRight, kRight},
      0, kCfgSeVolume, 100},
-    {"RIGHT and LEFT together at 100: only LEFT acts", {kUp, kUp, kUp, kRight | kLeft}, 0, kCfgBgmVolume, 99},
+    {"RIGHT and LEFT together at 100: only LEFT acts", {kUp, kUp, kUp, kUp, kRight | kLeft}, 0, kCfgBgmVolume, 99},
 };
 
 TEST_F(OptionsTest, RestartAnswerForTheStartUpSettings) {
@@ -75,7 +75,7 @@ TEST_F(OptionsTest, RestartAnswerForTheStartUpSettings) {
 // One step per press: holding RIGHT does not repeat.
 TEST_F(OptionsTest, HoldingRightDoesNotRepeat) {
     MenuScript s(kFirstInputFrame);
-    s.tap(kUp, 3).hold(kRight, 20).idle(1).tap(kAttack).tap(kJump);
+    s.tap(kUp, 4).hold(kRight, 20).idle(1).tap(kAttack).tap(kJump);
     s.into(pad);
     setConfigWord(kCfgBgmVolume, 50);
     EXPECT_EQ(runOptionsMenu(true), 0);
@@ -115,9 +115,9 @@ TEST_F(OptionsTest, PlayerRestOffersMoreLivesWithMoreGems) {
 TEST_F(OptionsTest, InGameFormSkipsTheLockedLines) {
     captureScreen();
     MenuScript s(0);
-    s.tap(kUp, 5);           // 8, 7, 6, 5, then past 4 to EXIT
+    s.tap(kUp, 6);           // 9, 8, 7, 6, 5, then past 4 to EXIT
     s.tap(kDown).tap(kRight);  // past 0 to PLAY VOICE: OFF
-    s.tap(kDown, 5);         // 6, 7, 8, 9, past 0 to 5
+    s.tap(kDown, 6);         // 6, 7, 8, 9, 10, past 0 to 5
     s.tap(kUp).tap(kJump);   // past 4 to EXIT, leave
     const int64_t release = s.next() - 1;
     s.into(pad);
@@ -210,7 +210,7 @@ TEST_F(OptionsTest, SampleOnSeVolumeAndNoSaveWhenClosed) {
         std::vector<uint32_t> taps;
         bool sample;
     };
-    const Case cases[] = {{{kUp, kUp}, true}, {{kDown, kDown, kDown, kDown, kDown, kDown, kDown}, false}};
+    const Case cases[] = {{{kUp, kUp, kUp}, true}, {{kDown, kDown, kDown, kDown, kDown, kDown, kDown}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sample);
         freshRun();
@@ -244,12 +244,12 @@ TEST_F(OptionsTest, ScreensArePinned) {
     setConfigWord(kCfgTotalGems, 600);
     setConfigWord(kCfgSeVolume, 37);
     MenuScript s(kFirstInputFrame);
-    s.tap(kUp, 2);
+    s.tap(kUp, 2);  // LANGUAGE
     const int64_t titleFrame = s.next() - 1;
     s.tap(kAttack).tap(kJump);
     s.into(pad);
     FramePins pins;
-    pins.at(titleFrame, "options_title", 0xf7f530d9a65a8a00ull);
+    pins.at(titleFrame, "options_title", 0x0c3c856e5fdd8faaull);
     headlessSetPresentHook([&](const uint32_t* pixels) { pins.see(headlessPumpCount() - 1, pixels); });
     EXPECT_EQ(runOptionsMenu(true), 0);
     pins.expectAllSeen();
@@ -257,12 +257,12 @@ TEST_F(OptionsTest, ScreensArePinned) {
     freshRun();
     captureScreen();
     MenuScript g(0);
-    g.tap(kUp, 3);
+    g.tap(kUp, 4);  // BGM VOLUME
     const int64_t gameFrame = g.next() - 1;
     g.tap(kAttack).tap(kJump);
     g.into(pad);
     FramePins gamePins;
-    gamePins.at(gameFrame, "options_in_game", 0xcbf28743a8c13833ull);
+    gamePins.at(gameFrame, "options_in_game", 0xc80ac386f9f5459eull);
     headlessSetPresentHook([&](const uint32_t* pixels) { gamePins.see(headlessPumpCount() - 1, pixels); });
     EXPECT_EQ(runOptionsMenu(false), 0);
     gamePins.expectAllSeen();

@@ -255,7 +255,7 @@ TEST_F(TimeAttackMenuTest, ScreensArePinned) {
     FramePins pins;
     pins.at(gridFrame, "timeattack_grid", 0x4128109beb14d1a7ull)
         .at(playFrame, "timeattack_play_line", 0x830a0a6b2ab59d7dull)
-        .at(lockedFrame, "timeattack_locked", 0x25c4e9205e6b4e91ull)
+        .at(lockedFrame, "timeattack_locked", 0x9342aef3772fb10dull)
         .at(depthFrame, "timeattack_knightmare_depth", 0xaf206c6b8da64a3cull);
     headlessSetPresentHook([&](const uint32_t* pixels) { pins.see(headlessPumpCount() - 1, pixels); });
     EXPECT_EQ(runTimeAttackMenu(), -1);

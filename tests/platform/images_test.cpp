@@ -154,9 +154,9 @@ TEST_F(ImagesTest, CatalogueCutsTheNumberedImages) {
     EXPECT_EQ(px(0, 0), sheetColour(19, 0, 0));
     EXPECT_EQ(px(63, 47), sheetColour(19, 63, 47));
     EXPECT_FALSE(handleSize(handedBackground, nullptr, nullptr));
-    // A refresh after the backdrop, after each of 12 sheets and each cut.
-    EXPECT_EQ(spriteCutCount(), 230);
-    EXPECT_EQ(refreshes, 1 + 12 + 48 + 28 + 230 + 128);
+    // A refresh after the backdrop, after each of 13 sheets and each cut.
+    EXPECT_EQ(spriteCutCount(), 243);
+    EXPECT_EQ(refreshes, 1 + 13 + 48 + 28 + 243 + 128);
     for (int sheet : {0, 1, 11, 19}) EXPECT_TRUE(startsWithMarker(sheetFile(sheet))) << sheet;
 
     // (image, x, y, w, h) on sheet 1, from the fonts and the cut table.

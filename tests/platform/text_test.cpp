@@ -152,6 +152,7 @@ TEST(TextTable, HoldsEveryTextVerbatim) {
     EXPECT_STREQ(textEntry(77), "正気ですか？");
     EXPECT_STREQ(textEntry(84), "ジャンプ/スライドダッシュ/決定ボタン");
     EXPECT_STREQ(textEntry(103), "おめでとう！流石にこれより難しいのは用意してないぞ！");
+    EXPECT_STREQ(textEntry(104), "LANGUAGE");
     for (int n = 0; n < kTextCount; ++n) {
         bool empty = (n >= 52 && n <= 55) || n == 78 || n == 79;
         EXPECT_EQ(std::strlen(textEntry(n)) == 0, empty) << n;
@@ -190,6 +191,73 @@ TEST_F(KitFontTest, EveryTableTextHasAllItsGlyphs) {
         drawKitString(4 + 320 * (i / 24), 4 + 19 * (i % 24), textEntry(n), rgb(255, 255, 255), 0);
     }
     EXPECT_TRUE(writeFramebufferPng(std::string(TOVALINE_BINARY_DIR) + "/kit_font_table.png", kitFramebuffer()));
+}
+
+// Every text has a Japanese and an English form: the same for the menu
+// words that were English already, a translation for every line written
+// in Japanese. Both fit where the game draws them (measured with the kit
+// font's own advance), and the English one holds no Japanese letters.
+TEST_F(KitFontTest, EveryTextHasBothFormsAndFitsWhereItIsDrawn) {
+    // Where the kit-font lines are drawn: left edge (-1 centred) and the
+    // right-hand limit (the screen, less a margin for the edge).
+    struct Place {
+        int first, last, x;
+    };
+    const Place kPlaces[] = {
+        {64, 73, 192},   // options help (192, 104)
+        {74, 76, 96},    // entry prompts (96, 16)
+        {77, 77, 160},   // yes/no prompt help (160, 112)
+        {80, 83, 128},   // pause help (128, 112)
+        {84, 88, 192},   // key box help (192, 456)
+        {89, 91, 96},    // entry actions (96, 16)
+        {92, 94, 112},   // difficulties (112, 400)
+        {95, 95, 160},   // yes/no prompt help
+        {96, 100, 96},   // title help (96, 448)
+        {101, 103, -1},  // the ending's closing line, centred
+        {107, 107, 192}, // options help of LANGUAGE
+    };
+    constexpr int kRightLimit = kScreenW - 8;
+    auto japaneseLetters = [](const char* s) {
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p)
+            if (*p >= 0xE3 && *p <= 0xE9) return true;  // lead bytes of kana and kanji (U+3000-U+9FFF)
+        return false;
+    };
+    int placed = 0;
+    for (int n = 0; n < kTextCount; ++n) {
+        SCOPED_TRACE(n);
+        const char* ja = textEntryIn(n, TextLanguage::Japanese);
+        const char* en = textEntryIn(n, TextLanguage::English);
+        EXPECT_EQ(*ja == 0, *en == 0);
+        EXPECT_FALSE(japaneseLetters(en)) << en;
+        if (japaneseLetters(ja)) EXPECT_STRNE(ja, en);
+        else EXPECT_STREQ(ja, en);
+        EXPECT_EQ(kitFontMissingGlyphs(en), 0) << en;
+        for (const Place& p : kPlaces) {
+            if (n < p.first || n > p.last) continue;
+            ++placed;
+            for (const char* text : {ja, en}) {
+                const int width = kitStringAdvance(text) + 2;  // the edge on both sides
+                if (p.x < 0) EXPECT_LE(width, kRightLimit - 8) << text;
+                else EXPECT_LE(p.x + width, kRightLimit) << text;
+            }
+        }
+    }
+    EXPECT_EQ(placed, 40 - 2 + 1);  // 64-103 less the two empty ones, and 107
+
+    // The English lines in one frame, for looking at by eye.
+    rtest::clearScreen(rgb(40, 40, 90));
+    for (int n = 64; n < kTextCount; ++n) {
+        const int i = n - 64;
+        drawKitString(4 + 320 * (i / 24), 4 + 19 * (i % 24), textEntryIn(n, TextLanguage::English), rgb(255, 255, 255), 0);
+    }
+    EXPECT_TRUE(writeFramebufferPng(std::string(TOVALINE_BINARY_DIR) + "/kit_font_table_en.png", kitFramebuffer()));
+
+    // The current language picks the form.
+    setTextLanguage(TextLanguage::English);
+    EXPECT_STREQ(textEntry(97), "Time attack mode");
+    EXPECT_STREQ(textEntry(31), "RECORD REPLAY FILE?");
+    setTextLanguage(TextLanguage::Japanese);
+    EXPECT_STREQ(textEntry(97), "タイムアタックモード");
 }
 
 TEST_F(KitFontTest, GlyphsAreEdgedAllRoundAndCached) {

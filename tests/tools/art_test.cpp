@@ -1,10 +1,12 @@
-// The drawn art: the thirteen sheet files in the game folder, checked
+// The drawn art: the fourteen sheet files in the game folder, checked
 // against the inventory of numbered images, the game's own image catalogue
 // and the committed picture hashes.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cctype>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +22,7 @@
 
 namespace {
 
-const int kLoadedSheets[] = {0, 1, 2, 3, 9, 10, 11, 12, 15, 16, 17, 18, 19};
+const int kLoadedSheets[] = {0, 1, 2, 3, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19};
 constexpr uint32_t kKey = 0x00FF00;
 
 struct Picture {
@@ -206,6 +208,56 @@ TEST_F(ArtSheets, InventoryAgreesWithTheGameCatalogue) {
   }
   EXPECT_EQ(cut, static_cast<int>(inventory_.size()));
   resetImageCatalogue();
+}
+
+// Caption text files: image number -> the caption's lines joined by a space.
+std::map<int, std::string> readCaptions(const std::string& name) {
+  std::map<int, std::string> out;
+  std::ifstream f(std::string(TOVALINE_SOURCE_DIR) + "/content/art/" + name);
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || line.rfind("//", 0) == 0) continue;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::string text = line.substr(tab + 1);
+    for (char& c : text)
+      if (c == '|') c = ' ';
+    out[std::atoi(line.substr(0, tab).c_str())] = text;
+  }
+  return out;
+}
+
+// The spoken lines: voice number -> the quoted line.
+std::map<int, std::string> readVoiceLines() {
+  std::map<int, std::string> out;
+  std::ifstream f(std::string(TOVALINE_SOURCE_DIR) + "/content/audio/voices.txt");
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    const size_t open = line.find('"'), close = line.find('"', open + 1);
+    if (open == std::string::npos || close == std::string::npos) continue;
+    out[std::atoi(line.c_str())] = line.substr(open + 1, close - open - 1);
+  }
+  return out;
+}
+
+// Every caption the dialogue scenes show has an English twin (its number +
+// 100) that says word for word what the scene's voice says, since the
+// voices are spoken in English.
+TEST(Captions, EnglishCaptionsSayWhatTheVoicesSay) {
+  const std::map<int, std::string> japanese = readCaptions("dialogue.txt"), english = readCaptions("dialogue_en.txt");
+  const std::map<int, std::string> voices = readVoiceLines();
+  // Caption and voice of each dialogue scene (4-8, 10-16).
+  const std::pair<int, int> kScenes[] = {{1797, 12}, {1798, 19}, {1799, 13}, {1800, 20}, {1801, 27}, {1811, 14},
+                                         {1812, 29}, {1813, 15}, {1814, 30}, {1815, 16}, {1816, 31}, {1817, 17}};
+  for (const auto& [caption, voice] : kScenes) {
+    SCOPED_TRACE(caption);
+    EXPECT_EQ(japanese.count(caption), 1u);
+    ASSERT_EQ(english.count(caption + 100), 1u);
+    ASSERT_EQ(voices.count(voice), 1u);
+    EXPECT_EQ(english.at(caption + 100), voices.at(voice));
+  }
+  EXPECT_EQ(english.size(), std::size(kScenes));
 }
 
 TEST_F(ArtSheets, GeneratorRebuildsTheSameBytes) {

@@ -1,4 +1,7 @@
-// Dialogue captions, drawn from content/art/dialogue.txt.
+// Dialogue captions, drawn from content/art/dialogue.txt (Japanese, in the
+// IPAGothic face) and content/art/dialogue_en.txt (English, in IPAPGothic,
+// whose Latin letters are proportional).
+#include <cstdio>
 #include <fstream>
 #include <map>
 
@@ -7,6 +10,8 @@
 #include "text_render.h"
 
 namespace {
+
+constexpr int kMinEnglishSize = 20;
 
 std::map<int, std::vector<std::string>> readDialogue(const std::string& path) {
   std::map<int, std::vector<std::string>> out;
@@ -30,10 +35,16 @@ std::map<int, std::vector<std::string>> readDialogue(const std::string& path) {
 }  // namespace
 
 Paint paintCaption(const ImageEntry& e, Canvas& c, const ArtContext& ctx) {
-  static std::map<int, std::vector<std::string>> dialogue = readDialogue(ctx.contentDir + "/dialogue.txt");
-  auto it = dialogue.find(e.image);
-  if (it == dialogue.end()) return Paint::Unhandled;
-  std::string font = findFontFile("IPAGothic");
+  static std::map<int, std::vector<std::string>> japanese = readDialogue(ctx.contentDir + "/dialogue.txt");
+  static std::map<int, std::vector<std::string>> english = readDialogue(ctx.contentDir + "/dialogue_en.txt");
+  auto it = japanese.find(e.image);
+  bool inEnglish = false;
+  if (it == japanese.end()) {
+    it = english.find(e.image);
+    if (it == english.end()) return Paint::Unhandled;
+    inEnglish = true;
+  }
+  std::string font = findFontFile(inEnglish ? "IPAPGothic" : "IPAGothic");
   if (font.empty()) return Paint::Unhandled;
   const auto& lines = it->second;
   int n = static_cast<int>(lines.size());
@@ -45,6 +56,13 @@ Paint paintCaption(const ImageEntry& e, Canvas& c, const ArtContext& ctx) {
     // Shrink the face until the line fits the picture's width.
     while (size > 10 && renderText(font, size, lines[i], &cov, &asc) && cov.w + 6 > e.w) --size;
     if (!renderText(font, size, lines[i], &cov, &asc)) return Paint::Unhandled;
+    // An English line is written to fit its picture; one that would need a
+    // smaller face than this is a mistake in the text, not something to hide.
+    if (inEnglish && size < kMinEnglishSize) {
+      std::fprintf(stderr, "artgen: caption %d line %d does not fit %d pixels at size %d\n", e.image, i + 1, e.w,
+                   kMinEnglishSize);
+      return Paint::Unhandled;
+    }
     int x = (e.w - cov.w) / 2, y = i * rowH + (rowH - cov.h) / 2;
     stampCoverage(c, cov, x, y, 0xFFFFFF, 0xD8D0F0, pal::ink, 2);
   }

@@ -7,6 +7,7 @@
 namespace {
 
 const uint32_t kEdge = 0x140E26;
+constexpr int kQuestionImage = 175;
 
 void stampGrid(Canvas& out, const Grid& g, int ox, int oy, uint32_t top, uint32_t bottom) {
   int h = static_cast<int>(g.size());
@@ -35,6 +36,10 @@ void drawFlash(Canvas& out) {
 Paint paintSmallFont(const ImageEntry& e, Canvas& out, const ArtContext& ctx) {
   char code = static_cast<char>(e.image - 128);
   if (code == '@') { drawFlash(out); return Paint::Drawn; }
+  // The cell of "?" holds the minus sign of numbers; the question mark has
+  // a cell of its own.
+  if (e.image == kQuestionImage) code = '?';
+  else if (code == '?') code = '-';
   auto it = ctx.smallGlyphs.find(code);
   if (it == ctx.smallGlyphs.end()) return Paint::Unhandled;
   stampGrid(out, it->second, 1, 2, 0xFFFFFF, 0xB4BCDC);

@@ -1,5 +1,5 @@
 // artgen: draws every picture of the game from content/art and writes the
-// thirteen sheet files dat/ch00.dat ... dat/ch19.dat.
+// fourteen sheet files dat/ch00.dat ... dat/ch19.dat.
 //   artgen <content/art folder> <output dat folder> [--stand-in] [--icons DIR]
 // --icons also writes the desktop icons into DIR.
 #include <cstdio>
