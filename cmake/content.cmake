@@ -9,10 +9,25 @@
 set(TOVALINE_CONTENT_FROM "" CACHE PATH
     "Game folder of another build to copy the generated art and audio from")
 
+# What the install takes: every file a generator made, by its name in the
+# game folder. The game folder itself is not installed: it also holds what
+# the game wrote while it was played there (configuration, replays, stages
+# saved with the editor).
+# tovaline_install_content(<file> <name in the game folder>)
+function(tovaline_install_content file name)
+  set_property(GLOBAL APPEND PROPERTY TOVALINE_INSTALL_CONTENT "${file}|${name}")
+endfunction()
+
 # tovaline_content(OUTPUT <files in the game folder>... COMMAND <generator>...
 #                  DEPENDS <inputs>... COMMENT <text>)
 function(tovaline_content)
   cmake_parse_arguments(C "" "COMMENT" "OUTPUT;COMMAND;DEPENDS" ${ARGN})
+  foreach(out ${C_OUTPUT})
+    file(RELATIVE_PATH rel ${TOVALINE_GAME_DIR} ${out})
+    if(NOT rel MATCHES "^\\.\\./")
+      tovaline_install_content(${out} ${rel})
+    endif()
+  endforeach()
   if(TOVALINE_CONTENT_FROM)
     set(copies)
     set(sources)

@@ -8,7 +8,7 @@ packages=(
   fonts-ipafont-gothic espeak-ng sox
   libgtest-dev clang libclang-rt-14-dev
   xvfb xauth xdotool libx11-dev
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 missing=()
 for p in "${packages[@]}"; do

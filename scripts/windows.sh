@@ -216,6 +216,11 @@ check_compile() {
       libsdl2) cp "$dir"/include/*.h "$inc/SDL2/" ;;
     esac
   done
+  # The header CMake makes from the install directories (the zip does not
+  # use the installed layout; any path will do).
+  mkdir -p "$inc/platform"
+  sed 's|@TOVALINE_PROGRAM_TO_CONTENT@|../share/tovaline|' "$root/src/platform/install_layout.h.in" \
+    >"$inc/platform/install_layout.h"
   # What CMake compiles for Windows: every game source but the Unix system
   # file, the program entry, and the two tools the zip carries.
   local files=() f

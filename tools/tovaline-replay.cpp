@@ -5,7 +5,7 @@
 //   tovaline-replay play FILE [--fps30]
 //   tovaline-replay trace FILE [--fps30]
 //   tovaline-replay render FILE --frames A-B --out DIR [--fps30]
-//   tovaline-replay --help
+//   tovaline-replay --help | --version
 //
 // Common options: --game-dir DIR (default: the folder of the tool when it
 // is a game folder, else the game folder of this build), --stage-file FILE
@@ -25,6 +25,7 @@
 
 #include "actors/player.h"
 #include "actors/pool.h"
+#include "app/cmdline.h"
 #include "app/config.h"
 #include "flow/runstage.h"
 #include "flow/state_checksum.h"
@@ -78,6 +79,7 @@ const char* const kUsage =
     "       tovaline-replay play FILE [--fps30]\n"
     "       tovaline-replay trace FILE [--fps30]\n"
     "       tovaline-replay render FILE --frames A-B --out DIR [--fps30]\n"
+    "       tovaline-replay --help | --version\n"
     "options: --game-dir DIR  --stage-file FILE  --max-frames N\n"
     "play exits with 0 only when the replay clears its stage in the stored time.\n";
 
@@ -311,6 +313,10 @@ int render(const Options& o) {
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("tovaline-replay %s\n", gameVersion());
         return 0;
     }
     Options o;

@@ -1,6 +1,7 @@
 // Program entry of the game on the SDL2 backend. The game finds its content
-// beside the executable (a self-contained game folder) or in
-// ../share/tovaline (an installed game) and keeps settings and replays in
+// beside the executable (a self-contained game folder) or where the install
+// directories put it (../share/tovaline from PREFIX/games by default; an
+// installed game) and keeps settings and replays in
 // the game folder or the player's data folder respectively.
 #include <SDL.h>
 

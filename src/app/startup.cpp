@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/sound.h"
 #include "platform/text.h"
+#include "platform/window_icon.h"
 
 int32_t joypadsAtStart = 0;
 
@@ -106,6 +107,7 @@ int runGame() {
     relaunchRequested = 0;
     demoNumber = 0;
     setTitleNotice("");
+    loadWindowIcon(gameFilePath(kWindowIconName));
     if (loadConfiguration() < 0) return -1;
     // Said on stderr already; a player who started the game from a desktop
     // only sees this.

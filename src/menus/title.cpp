@@ -5,6 +5,7 @@
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/kit.h"
+#include "platform/kitfont.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 
@@ -24,11 +25,27 @@ constexpr int kTitlePicture = 16;
 // The help line sits in the band under the title picture's lettering.
 constexpr int kHelpX = 96;
 constexpr int kHelpY = 448;
+// Without a Japanese face the help lines are blank: the band says why, in
+// the bitmap font (capitals, digits and a few signs), left of the title
+// picture's lettering.
+constexpr int kNoFontX = 16;
+constexpr const char* kNoFontNotice = "NO JAPANESE FONT FOUND";
 // The notice sits at the foot of the picture, under the help line.
 constexpr int kNoticeX = 8;
 constexpr int kNoticeY = 464;
 
 std::string notice;
+
+// The bitmap font has capitals, digits and a few signs; anything else
+// would pick some other picture, so it becomes a space.
+std::string inBitmapLetters(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c < '0' || c > '_') c = ' ';
+    }
+    return out;
+}
 
 void drawTitle(int cursor, int transition) {
     setBlend(0, 255);
@@ -42,13 +59,17 @@ void drawTitle(int cursor, int transition) {
     }
     resetBright();
     // The time-out and the editor leave the cursor off the list: no help line then.
-    if (cursor >= 0 && cursor < kItems) {
+    if (!kitFontReady()) {
+        setBlend(0, 255);
+        drawSmallText(kNoFontX, kHelpY, kNoFontNotice);
+    } else if (cursor >= 0 && cursor < kItems) {
         setBlend(0, 255);
         drawTextLine(kHelpX, kHelpY, kFirstHelpText + cursor);
     }
     if (!notice.empty()) {
         setBlend(0, 255);
-        drawKitString(kNoticeX, kNoticeY, notice.c_str(), makeColour(255, 255, 127), makeColour(0, 0, 0));
+        if (kitFontReady()) drawKitString(kNoticeX, kNoticeY, notice.c_str(), makeColour(255, 255, 127), makeColour(0, 0, 0));
+        else drawSmallText(kNoticeX, kNoticeY, inBitmapLetters(notice).c_str());
     }
     fadeOverlay(8 * transition);
 }

@@ -15,6 +15,7 @@
 #include "platform/pacing.h"
 #include "platform/quantise565.h"
 #include "platform/sys.h"
+#include "platform/window_icon.h"
 
 namespace {
 
@@ -281,6 +282,12 @@ int sdlInit(const KitSettings& s) {
     g_sdl.window = SDL_CreateWindow(s.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenW,
                                     kScreenH, flags);
     if (!g_sdl.window) return failInit();
+    if (const WindowIcon& pic = windowIcon(); !pic.pixels.empty()) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pic.pixels.data()), pic.w, pic.h,
+                                                               32, pic.w * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (icon) SDL_SetWindowIcon(g_sdl.window, icon);
+        SDL_FreeSurface(icon);
+    }
     SDL_SetWindowMinimumSize(g_sdl.window, kScreenW, kScreenH);
     g_sdl.renderer = createRenderer(s.vsync);
     if (!g_sdl.renderer) return failInit();

@@ -5,9 +5,12 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/render.h"
 #include "platform/sys.h"
 #include "platform/text.h"
@@ -18,11 +21,19 @@ constexpr int kPixelSize = 12;
 constexpr int kMissingAdvance = kPixelSize / 2;
 constexpr int kMaxCanvasW = 4096;
 
+// ipag.ttf is about 6 MB; a file far beyond that is no face of ours.
+constexpr size_t kMaxShippedFontBytes = size_t{64} << 20;
+
 enum class FontState { Untried, Ready, Missing };
 FontState fontState = FontState::Untried;
+KitFontSource fontSource = KitFontSource::None;
+std::string (*systemLookup)(int* index) = sysFindJapaneseFace;
 FT_Library library = nullptr;
 FT_Face face = nullptr;
 std::string facePath;
+// The shipped face is read whole (through the game's own file layer, so a
+// path in any script works on every system) and kept for FreeType.
+std::vector<uint8_t> shippedBytes;
 int ascent = 0;
 
 // Rendered glyphs, one entry per code point met so far.
@@ -36,21 +47,56 @@ std::map<uint32_t, int32_t> glyphOfCodePoint;
 // Scratch for one string: 0 empty, 1 edge, 2 ink. Grows, never shrinks.
 std::vector<uint8_t> canvas;
 
-bool openFont() {
-    if (fontState != FontState::Untried) return fontState == FontState::Ready;
-    fontState = FontState::Missing;
+// Keeps a face just opened when it can be set to the kit size.
+bool sized(FT_Error opened) {
+    if (opened == 0 && FT_Set_Pixel_Sizes(face, 0, kPixelSize) == 0) return true;
+    if (face) FT_Done_Face(face);
+    face = nullptr;
+    return false;
+}
+
+bool openSystemFace() {
     int index = 0;
-    std::string path = sysFindJapaneseFace(&index);
-    if (path.empty()) return false;
-    if (FT_Init_FreeType(&library) != 0) return false;
-    if (FT_New_Face(library, path.c_str(), index, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, kPixelSize) != 0) {
-        if (face) FT_Done_Face(face);
-        face = nullptr;
-        FT_Done_FreeType(library);
-        library = nullptr;
+    const std::string path = systemLookup(&index);
+    if (path.empty() || !sized(FT_New_Face(library, path.c_str(), index, &face))) return false;
+    facePath = path;
+    return true;
+}
+
+bool openShippedFace(const std::string& path) {
+    if (path.empty() || !readWholeFile(path, kMaxShippedFontBytes, &shippedBytes) || shippedBytes.empty())
+        return false;
+    if (!sized(FT_New_Memory_Face(library, shippedBytes.data(), static_cast<FT_Long>(shippedBytes.size()), 0, &face))) {
+        shippedBytes.clear();
         return false;
     }
     facePath = path;
+    return true;
+}
+
+// The system's face first, then the one shipped in the game's content
+// folder; without either the Japanese lines stay blank, and the player is
+// told (here once, and on the title).
+bool openFont() {
+    if (fontState != FontState::Untried) return fontState == FontState::Ready;
+    fontState = FontState::Missing;
+    if (FT_Init_FreeType(&library) != 0) {
+        library = nullptr;
+    } else if (openSystemFace()) {
+        fontSource = KitFontSource::System;
+    } else if (openShippedFace(gameFilePath(kShippedFontName))) {
+        fontSource = KitFontSource::Shipped;
+        std::fprintf(stderr, "tovaline: no Japanese font on this system; using %s\n", facePath.c_str());
+    }
+    if (fontSource == KitFontSource::None) {
+        if (library) FT_Done_FreeType(library);
+        library = nullptr;
+        std::fprintf(stderr,
+                     "tovaline: no Japanese font found (the package fonts-ipafont-gothic has one), and no usable "
+                     "%s: the Japanese lines are not shown\n",
+                     gameFilePath(kShippedFontName).c_str());
+        return false;
+    }
     ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     fontState = FontState::Ready;
     return true;
@@ -99,6 +145,25 @@ uint32_t nextCodePoint(const unsigned char*& p) {
 }  // namespace
 
 bool kitFontReady() { return openFont(); }
+KitFontSource kitFontSource() {
+    openFont();
+    return fontSource;
+}
+
+void kitFontUseSystemLookup(std::string (*lookup)(int* index)) { systemLookup = lookup ? lookup : sysFindJapaneseFace; }
+
+void kitFontReset() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+    face = nullptr;
+    library = nullptr;
+    shippedBytes.clear();
+    facePath.clear();
+    glyphs.clear();
+    glyphOfCodePoint.clear();
+    fontSource = KitFontSource::None;
+    fontState = FontState::Untried;
+}
 std::string kitFontPath() { return openFont() ? facePath : ""; }
 int kitFontCachedGlyphs() { return static_cast<int>(glyphs.size()); }
 

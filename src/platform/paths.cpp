@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/install_layout.h"
 #include "platform/sys.h"
 
 namespace fs = std::filesystem;
@@ -69,8 +70,13 @@ bool isGameFolder(const std::string& dir) {
     return fs::is_directory(fs::path(dir) / "dat", ec) && fs::is_directory(fs::path(dir) / "se", ec);
 }
 
+std::string contentFolderFrom(const std::string& exeDir, const std::string& programToContent) {
+    // An absolute path replaces the program folder when joined.
+    return (fs::path(exeDir) / programToContent).lexically_normal().string();
+}
+
 std::string installedContentFolder(const std::string& exeDir) {
-    return (fs::path(exeDir) / ".." / "share" / "tovaline").lexically_normal().string();
+    return contentFolderFrom(exeDir, kProgramToInstalledContent);
 }
 
 int setUpGamePaths(const std::string& exeDir, const std::string& dataDir) {

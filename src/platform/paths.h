@@ -1,7 +1,7 @@
 // Where the game's files live. Two layouts share one executable:
 //   portable  - dat/ and se/ beside the executable; settings and replays
 //               are kept in that same folder;
-//   installed - the executable in PREFIX/bin and the read-only content in
+//   installed - the executable in PREFIX/games (or bin) and the read-only content in
 //               PREFIX/share/tovaline; settings, replays and stages saved by
 //               the editor go to the player's data folder
 //               ($XDG_DATA_HOME/tovaline, by default ~/.local/share/tovaline,
@@ -42,9 +42,13 @@ const std::string& savingOffReason();
 std::string programFolder();
 // A game folder holds dat/ and se/.
 bool isGameFolder(const std::string& dir);
-// Where an installed game's content sits beside the program folder
-// (PREFIX/bin -> PREFIX/share/tovaline).
+// Where an installed game's content sits as seen from the program folder
+// (PREFIX/games -> PREFIX/share/tovaline): the install directories the
+// build was configured with decide it.
 std::string installedContentFolder(const std::string& exeDir);
+// The content folder `programToContent` (relative, or absolute) names from
+// the program folder exeDir.
+std::string contentFolderFrom(const std::string& exeDir, const std::string& programToContent);
 // The layout and folders as given, for tests. Empty folders mean the
 // working folder.
 void setGamePaths(GameLayout layout, const std::string& contentDir, const std::string& stateDir);

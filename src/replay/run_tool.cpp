@@ -49,10 +49,11 @@ bool toolEnterGameDir(const std::string& dir, const char* tool) {
     std::error_code ec;
     fs::current_path(gameDir, ec);
     if (ec) std::fprintf(stderr, "%s: cannot enter the game folder %s\n", tool, gameDir.c_str());
-    // An installed game's content is only read, never rewritten.
-    fs::path entered = fs::path(gameDir).lexically_normal();
-    if (!entered.has_filename()) entered = entered.parent_path();
-    if (!ec && entered.filename() == "tovaline" && entered.parent_path().filename() == "share")
+    // An installed game's content is only read, never rewritten. It is the
+    // folder the game itself would take from this program's folder.
+    const std::string folder = programFolder();
+    std::error_code same;
+    if (!ec && !folder.empty() && fs::equivalent(gameDir, installedContentFolder(folder), same))
         setGamePaths(GameLayout::Installed, "", "");
     return !ec;
 }

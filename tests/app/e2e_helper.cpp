@@ -3,6 +3,7 @@
 //   e2e_helper check-config FILE [WORD=VALUE ...]  640 bytes, scrambled, words as given
 //   e2e_helper window-name WINDOW                  the window's UTF-8 caption
 //   e2e_helper close-window WINDOW                 close it as a window manager does
+//   e2e_helper window-icon WINDOW                  WxH of the window's icon, "none" without one
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -93,6 +94,29 @@ int windowName(char** argv) {
     return rc;
 }
 
+// _NET_WM_ICON holds width, height and the pixels of each size offered.
+int windowIcon(char** argv) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 1;
+    Window window = static_cast<Window>(std::strtoul(argv[2], nullptr, 0));
+    Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count == 2) {
+        const long* words = reinterpret_cast<const long*>(data);
+        std::printf("%ldx%ld\n", words[0], words[1]);
+    } else {
+        std::printf("none\n");
+    }
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return 0;
+}
+
 // What a window manager sends when the close button is pressed.
 int closeWindow(char** argv) {
     Display* display = XOpenDisplay(nullptr);
@@ -115,7 +139,7 @@ int closeWindow(char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: e2e_helper write-config|check-config|window-name|close-window ARG ...\n");
+        std::fprintf(stderr, "usage: e2e_helper write-config|check-config|window-name|close-window|window-icon ARG ...\n");
         return 2;
     }
     std::string command = argv[1];
@@ -123,5 +147,6 @@ int main(int argc, char** argv) {
     if (command == "check-config") return checkConfig(argc, argv);
     if (command == "window-name") return windowName(argv);
     if (command == "close-window") return closeWindow(argv);
+    if (command == "window-icon") return windowIcon(argv);
     return 2;
 }

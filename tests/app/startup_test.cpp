@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/colours.h"
@@ -17,6 +18,7 @@
 #include "platform/kit.h"
 #include "platform/paths.h"
 #include "menus/title.h"
+#include "platform/window_icon.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -216,6 +218,45 @@ TEST_F(StartupTest, KitSettingsFollowTheConfiguration) {
         EXPECT_EQ(headlessLastSettings().windowed, c.windowed);
         EXPECT_EQ(headlessLastSettings().colour16, c.colour16);
         EXPECT_EQ(headlessLastSettings().vsync, c.vsync);
+    }
+}
+
+// The window gets the icon the game folder carries; without a usable one
+// it gets none, and the game starts all the same.
+TEST_F(StartupTest, TheWindowTakesTheGameFoldersIcon) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(TOVALINE_GAME_DIR) / "icon.png";
+    ASSERT_TRUE(fs::is_regular_file(shipped)) << "the build's game folder carries " << shipped;
+    enum class Icon { Shipped, Missing, Garbage, TooLarge };
+    struct Case {
+        const char* name;
+        Icon icon;
+        int side;
+    };
+    const Case cases[] = {
+        {"the shipped icon", Icon::Shipped, 64},
+        {"no icon file", Icon::Missing, 0},
+        {"a file that is no PNG", Icon::Garbage, 0},
+        {"a picture too large for an icon", Icon::TooLarge, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headlessReset();
+        fs::remove("icon.png");
+        if (c.icon == Icon::Shipped) fs::copy_file(shipped, "icon.png");
+        if (c.icon == Icon::Garbage) std::ofstream("icon.png", std::ios::binary) << "\x89PNG but not really";
+        if (c.icon == Icon::TooLarge) writeFramebufferPng("icon.png", std::vector<uint32_t>(kScreenW * kScreenH).data());
+        writeConfig(1, 0, 0);
+        useScriptedScreens({4});
+        ASSERT_EQ(runGame(), 0);
+        const WindowIcon& icon = windowIcon();
+        EXPECT_EQ(icon.w, c.side);
+        EXPECT_EQ(icon.h, c.side);
+        ASSERT_EQ(icon.pixels.size(), static_cast<size_t>(c.side * c.side));
+        // The heroine's portrait: opaque in the middle.
+        if (c.side > 0) {
+            EXPECT_EQ(icon.pixels[32 * 64 + 32] >> 24, 0xFFu);
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 // The title menu driven with scripted pads: the mode codes, the 32-frame
 // fades, the idle time-out to the demo, the editor on ATTACK, and the help
-// line of the selected item.
+// line of the selected item, or the notice that there is no Japanese font.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "flow/flow_fixture.h"
@@ -98,6 +99,48 @@ TEST_F(TitleTest, HelpLineFollowsTheCursor) {
     EXPECT_EQ(changedElsewhere, 0);
     std::memcpy(kitFramebuffer(), frames[1].data(), frames[1].size() * sizeof(uint32_t));
     dumpFrame("title_time_attack");
+}
+
+std::string noSystemFace(int*) { return ""; }
+
+// Without a Japanese face (none on the system, none shipped in the content
+// folder) the band under the items says so in the bitmap font instead of a
+// blank help line; the rest of the title is as it was.
+TEST_F(TitleTest, WithoutAJapaneseFontTheBandSaysSo) {
+    ASSERT_TRUE(kitFontReady()) << "no Japanese Gothic face found (fonts-ipafont-gothic)";
+    auto titleFrame = [&] {
+        std::vector<uint32_t> frame;
+        freshRun();
+        headlessSetPresentHook([&](const uint32_t* pixels) {
+            if (headlessPumpCount() - 1 == 40) frame.assign(pixels, pixels + kScreenW * kScreenH);
+        });
+        pad.at(60, kJump);
+        runTitleMenu();
+        headlessSetPresentHook(nullptr);
+        return frame;
+    };
+    const std::vector<uint32_t> withFont = titleFrame();
+    // The fixture's working folder has no fonts/.
+    kitFontUseSystemLookup(noSystemFace);
+    kitFontReset();
+    testing::internal::CaptureStderr();
+    const std::vector<uint32_t> withoutFont = titleFrame();
+    const std::string told = testing::internal::GetCapturedStderr();
+    const bool noFace = !kitFontReady();
+    kitFontUseSystemLookup(nullptr);
+    kitFontReset();
+    ASSERT_TRUE(noFace);
+    EXPECT_NE(told.find("fonts-ipafont-gothic"), std::string::npos) << told;
+    ASSERT_EQ(withFont.size(), withoutFont.size());
+    ASSERT_FALSE(withFont.empty());
+    int changedInBand = 0, changedElsewhere = 0;
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 0; x < kScreenW; ++x)
+            if (withFont[y * kScreenW + x] != withoutFont[y * kScreenW + x]) ++(y >= 440 ? changedInBand : changedElsewhere);
+    EXPECT_GT(changedInBand, 500);
+    EXPECT_EQ(changedElsewhere, 0);
+    std::memcpy(kitFramebuffer(), withoutFont.data(), withoutFont.size() * sizeof(uint32_t));
+    dumpFrame("title_no_japanese_font");
 }
 
 }  // namespace

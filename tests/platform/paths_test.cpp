@@ -74,15 +74,34 @@ protected:
         root = dir.path();
     }
     void TearDown() override { resetGamePaths(); }
-    // An installed tree: root/usr/bin and root/usr/share/tovaline.
+    // An installed tree: root/usr/bin and the content where the configured
+    // install directories put it (root/usr/share/tovaline by default).
     fs::path install() {
         fs::create_directories(root / "usr" / "bin");
-        makeContent(root / "usr" / "share" / "tovaline");
-        return root / "usr" / "share" / "tovaline";
+        const fs::path content = installedContentFolder((root / "usr" / "bin/").string());
+        makeContent(content);
+        return content;
     }
     ScratchDir dir;
     fs::path root;
 };
+
+// The content folder follows the install directories, whatever they are:
+// games or bin, a deeper program folder, an absolute data folder.
+TEST(InstallLayout, ContentFolderFromTheProgramFolder) {
+    struct Case {
+        const char* exeDir;
+        const char* programToContent;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"/usr/games/", "../share/tovaline", "/usr/share/tovaline"},
+        {"/usr/bin", "../share/tovaline", "/usr/share/tovaline"},
+        {"/opt/tv/lib/games/", "../../share/games/tovaline", "/opt/tv/share/games/tovaline"},
+        {"/usr/local/games/", "/srv/tovaline", "/srv/tovaline"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(contentFolderFrom(c.exeDir, c.programToContent), c.content) << c.exeDir;
+}
 
 TEST_F(PathsTest, LayoutFollowsWhereTheContentIs) {
     makeContent(root / "portable");

@@ -1,9 +1,11 @@
 // Bitmap text, numbers and times (which glyph lands where), the TextTable,
-// the kit font, and the yes/no prompt driven by scripted pads.
+// the kit font and where its face comes from, and the yes/no prompt driven by scripted pads.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +15,11 @@
 #include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/kitfont.h"
+#include "platform/paths.h"
 #include "platform/render.h"
 #include "platform/render_test_support.h"
 #include "platform/text.h"
+#include "support/scratch_dir.h"
 
 using rtest::px;
 using rtest::rgb;
@@ -315,6 +319,104 @@ TEST_F(KitFontTest, TranslucentTextBlendsEachPixelOnceAndClips) {
 // --- The yes/no prompt ---------------------------------------------------
 
 constexpr uint32_t kDown = 0x1, kUp = 0x8, kJump = 0x10, kAttack = 0x20;
+
+// Where the face comes from: the system's, else the one shipped in the
+// content folder, else none. The system's lookup is replaced by one that
+// names `systemFace` (a missing or broken file stands for a system without
+// a usable face).
+std::string systemFace;
+std::string testSystemLookup(int* index) {
+    *index = 0;
+    return systemFace;
+}
+
+class KitFontSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.ok());
+        rtest::resetDrawState();
+    }
+    void TearDown() override {
+        kitFontUseSystemLookup(nullptr);
+        kitFontReset();
+        resetGamePaths();
+    }
+    // The screen after drawing two glyphs over blue.
+    uint64_t drawnGlyphs() {
+        rtest::clearScreen(rgb(0, 0, 200));
+        drawKitString(100, 100, "あ難", rgb(255, 255, 255), 0);
+        return framebufferHash(kitFramebuffer());
+    }
+    ScratchDir dir;
+};
+
+TEST_F(KitFontSourceTest, SystemFaceThenShippedFaceThenANotice) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(kitFontSource(), KitFontSource::System) << "no Japanese Gothic face found (fonts-ipafont-gothic)";
+    const std::string systemPath = kitFontPath();
+    const uint64_t systemPixels = drawnGlyphs();
+    rtest::clearScreen(rgb(0, 0, 200));
+    const uint64_t blank = framebufferHash(kitFramebuffer());
+    const fs::path shipped = fs::path(TOVALINE_GAME_DIR) / kShippedFontName;
+    ASSERT_TRUE(fs::is_regular_file(shipped)) << "the build's game folder ships " << shipped;
+
+    enum class Shipped { Face, Nothing, Garbage, Empty, Folder };
+    struct Case {
+        const char* name;
+        bool brokenSystemFace;
+        Shipped shipped;
+        KitFontSource source;
+    };
+    const Case cases[] = {
+        {"no system face: the shipped one", false, Shipped::Face, KitFontSource::Shipped},
+        {"a system face FreeType refuses: the shipped one", true, Shipped::Face, KitFontSource::Shipped},
+        {"neither", false, Shipped::Nothing, KitFontSource::None},
+        {"a shipped file that is no face", false, Shipped::Garbage, KitFontSource::None},
+        {"an empty shipped file", true, Shipped::Empty, KitFontSource::None},
+        {"a folder in the shipped face's place", false, Shipped::Folder, KitFontSource::None},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path content = fs::path(dir.path()) / std::to_string(n++);
+        const fs::path face = content / kShippedFontName;
+        fs::create_directories(face.parent_path());
+        if (c.shipped == Shipped::Face) fs::copy_file(shipped, face);
+        if (c.shipped == Shipped::Garbage) std::ofstream(face, std::ios::binary) << std::string(4096, 'x');
+        if (c.shipped == Shipped::Empty) std::ofstream(face, std::ios::binary).close();
+        if (c.shipped == Shipped::Folder) fs::create_directories(face);
+        std::ofstream(content / "broken.ttf", std::ios::binary) << "not a face";
+        systemFace = c.brokenSystemFace ? (content / "broken.ttf").string() : "";
+        setGamePaths(GameLayout::Portable, content.string(), content.string());
+        kitFontUseSystemLookup(testSystemLookup);
+        kitFontReset();
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kitFontSource(), c.source);
+        const uint64_t pixels = drawnGlyphs();
+        kitFontReady();
+        const std::string told = testing::internal::GetCapturedStderr();
+        if (c.source == KitFontSource::Shipped) {
+            EXPECT_TRUE(kitFontReady());
+            EXPECT_EQ(kitFontPath(), face.string());
+            EXPECT_EQ(kitFontMissingGlyphs("ふるすくりーんできどーしまスカ？"), 0);
+            EXPECT_NE(pixels, blank);
+            // The same face as the system's gives the same pixels.
+            if (fs::path(systemPath).filename() == "ipag.ttf") {
+                EXPECT_EQ(pixels, systemPixels);
+            }
+            EXPECT_NE(told.find(face.string()), std::string::npos) << told;
+        } else {
+            // Nothing is drawn and nothing breaks; the player is told once.
+            EXPECT_FALSE(kitFontReady());
+            EXPECT_EQ(kitFontPath(), "");
+            EXPECT_EQ(kitStringAdvance("あ"), 0);
+            EXPECT_EQ(pixels, blank);
+            EXPECT_NE(told.find("fonts-ipafont-gothic"), std::string::npos) << told;
+            EXPECT_EQ(told.find("fonts-ipafont-gothic"), told.rfind("fonts-ipafont-gothic")) << told;
+        }
+    }
+}
 
 class AskYesNoTest : public ::testing::Test {
 protected:
