@@ -75,6 +75,10 @@ left_out=(
   # XDG_DATA_HOME and HOME; on Windows SDL asks the shell for AppData.
   PathsTest.LayoutFollowsWhereTheContentIs
   PathsTest.UnusableStateFolderTurnsSavingOff
+  PathsTest.PlayerDataFolderFollowsTheXdgRules
+  # Symbolic links are followed on Linux only (Windows players do not make
+  # them: that needs administrator rights).
+  FilesTest.LinksAreWrittenThroughToTheirTarget
   # They run the content generators and the stage tool, Linux build tools
   # that the Windows build does not make.
   AudioGenerator.RebuildsIdenticalBytes

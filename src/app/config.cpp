@@ -3,17 +3,21 @@
 // random generator seeded by the millisecond counter.
 #include "app/config.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/cmdline.h"
 #include "app/firstrun_question.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
-#include "platform/sys.h"
 #include "platform/random.h"
+#include "platform/sound.h"
+#include "platform/sys.h"
 
 int32_t lastAccountMs = 0;
 int32_t playPeriodStart = 0;
@@ -56,6 +60,9 @@ constexpr SettingRange kSettingRanges[] = {
 constexpr uint32_t kButtonBits = 0x0FFFFFF0u;
 constexpr int kMenuKeyWords[] = {kCfgJumpKey, kCfgAttackKey, kCfgPauseKey};
 
+// Bytes up to and including the scramble seed (word 57).
+constexpr size_t kSeedEnd = 4 * (kCfgScrambleSeed + 1);
+
 constexpr int kEntries = 3;
 constexpr int kEntryWords = 10;
 constexpr int kNameLetters = 8;
@@ -87,6 +94,34 @@ int32_t addSaturating(int32_t a, int32_t b) {
     return static_cast<int32_t>(sum);
 }
 
+// The key assignment word of each assignable InputWord bit (0x10 << i).
+// Words 9 and 10 are crossed (word 9 drives 0x800, word 10 drives 0x400);
+// configuration files are written that way.
+constexpr int kKeyWordOfBit[kAssignableBits] = {3, 4, 5, 6, 7, 8, 10, 9, 11};
+constexpr int kFirstKeyWord = 3, kLastKeyWord = 11;
+
+// The platform works from its own copy of the settings it needs: it gets
+// them here whenever one of their words changes.
+void handSettingsToPlatform() {
+    InputSettings input;
+    for (int i = 0; i < kAssignableBits; ++i) input.keyMask[i] = static_cast<uint32_t>(g_record[kKeyWordOfBit[i]]);
+    input.halfRate = g_record[kCfgFrameRate] >= 1;
+    setInputSettings(input);
+    PacingSettings pacing;
+    pacing.timer = g_record[kCfgFrameControl] == 1;
+    pacing.windowed = g_record[kCfgScreenMode] >= 1;
+    setPacingSettings(pacing);
+    SoundSettings sound;
+    sound.bgmVolume = g_record[kCfgBgmVolume];
+    sound.seVolume = g_record[kCfgSeVolume];
+    sound.voicesOff = g_record[kCfgPlayVoice] != 0;
+    setSoundSettings(sound);
+}
+
+bool platformWord(int index) {
+    return (index >= kFirstKeyWord && index <= kLastKeyWord) || (index >= kCfgScreenMode && index <= kCfgSeVolume);
+}
+
 int32_t millisSince(int32_t then, int32_t now) {
     return static_cast<int32_t>((static_cast<uint32_t>(now) - static_cast<uint32_t>(then)) & 0x7FFFFFFFu);
 }
@@ -101,6 +136,7 @@ int32_t configWord(int index) {
 void setConfigWord(int index, int32_t value) {
     if (index < 0 || index >= kConfigWords) return;
     g_record[index] = value;
+    if (platformWord(index)) handSettingsToPlatform();
 }
 
 int32_t* configRecord() { return g_record; }
@@ -109,6 +145,7 @@ void setConfigDefaults(bool windowed) {
     std::memset(g_record, 0, sizeof(g_record));
     for (const DefaultWord& d : kDefaults) g_record[d.word] = d.value;
     g_record[kCfgScreenMode] = windowed ? 1 : 0;
+    handSettingsToPlatform();
 }
 
 void sanitiseConfiguration() {
@@ -134,6 +171,7 @@ void sanitiseConfiguration() {
     }
     for (int k = 0; k < kStageBestWords; ++k) clampNegativeToZero(kCfgStageBest + k);
     g_record[kCfgScrambleSeed] = 0;
+    handSettingsToPlatform();
 }
 
 void scrambleConfig(const int32_t* record, int32_t* file, uint32_t seed) {
@@ -155,16 +193,40 @@ void encodeConfigBytes(const int32_t* words, uint8_t* bytes) { wordsToLittleEndi
 void decodeConfigBytes(const uint8_t* bytes, int32_t* words) { wordsFromLittleEndian(bytes, kConfigBytes, words); }
 
 int loadConfiguration() {
-    FILE* file = sysOpenFile(gameFilePath(kConfigFileName), "rb");
-    if (file) {
-        // A short file fills only the words it has; the rest stay 0 before
-        // unscrambling and come out as noise, which sanitising tames.
-        uint8_t bytes[kConfigBytes] = {};
-        size_t got = std::fread(bytes, 1, sizeof(bytes), file);
-        (void)got;
+    const std::string path = gameFilePath(kConfigFileName);
+    uint8_t bytes[kConfigBytes] = {};
+    size_t got = 0;
+    int error = 0;
+    // No path at all: the player has no data folder, so nothing was kept.
+    errno = 0;
+    FILE* file = path.empty() ? nullptr : sysOpenFile(path, "rb");
+    if (!file) {
+        error = path.empty() ? ENOENT : errno ? errno : EIO;
+    } else {
+        got = std::fread(bytes, 1, sizeof(bytes), file);
+        if (std::ferror(file)) error = errno ? errno : EIO;
         std::fclose(file);
+    }
+    if (error != 0 && error != ENOENT) {
+        // Only a missing file is a first run. One that is there but cannot
+        // be read (another user's, locked by another program, a disk error)
+        // may hold the player's records: it is left as it is, and nothing
+        // is saved over it this run.
+        std::fprintf(stderr, "tovaline: cannot read %s: %s; the game goes on without saving\n", path.c_str(),
+                     std::strerror(error));
+        turnSavingOff(std::string(kConfigFileName) + " cannot be read");
+        setConfigDefaults(true);
+        return kConfigBytes;
+    }
+    // A file too short to hold its scramble seed holds nothing that can be
+    // read back (the game never writes one plain): like an empty file, it
+    // is a first run.
+    if (error == 0 && got >= kSeedEnd) {
         decodeConfigBytes(bytes, g_record);
         unscrambleConfig(g_record);
+        // A short file keeps the words it holds whole; the rest take their
+        // defaults rather than the noise unscrambling made of them.
+        for (int w = static_cast<int>(got / 4); w < kConfigWords; ++w) g_record[w] = defaultOf(w);
         sanitiseConfiguration();
         saveConfiguration();
         return kConfigBytes;

@@ -36,11 +36,20 @@ enum ConfigWord : int {
 };
 
 int32_t configWord(int index);  // 0 for an index outside the record
+// Settings the platform works with (keys, frame rate and control, screen
+// mode, volumes, voices) are handed to it as they change.
 void setConfigWord(int index, int32_t value);
-int32_t* configRecord();  // the whole record, for tests and snapshots
+// The whole record, for tests and snapshots; the platform hears of writes
+// made through it at the next load, sanitising or setConfigDefaults.
+int32_t* configRecord();
 
 void setConfigDefaults(bool windowed);
-int loadConfiguration();  // 640, or -1 when the first-run question was cancelled
+// 640, or -1 when the first-run question was cancelled. A missing file, an
+// empty one or one too short to hold its scramble seed is a first run; a
+// short file keeps the words it holds and the rest take their defaults. A
+// file that is there but cannot be read is left alone: the defaults are
+// played (in a window) with saving turned off.
+int loadConfiguration();
 int saveConfiguration();  // bytes written, or -1
 // Brings every word that the game uses as an index, a count or a setting
 // back into its range; the others are left as they are.

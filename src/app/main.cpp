@@ -36,13 +36,16 @@ int main(int argc, char** argv) {
     }
     // A relaunch may start in another working folder than this run did.
     if (!line.dataDir.empty()) line.dataDir = sysAbsolutePath(line.dataDir);
-    // A state folder that cannot be used has been reported; the game goes
-    // on without saving.
-    setUpGamePaths(programFolder(), line.dataDir);
+    // A state folder that cannot be used, or one another copy of the game
+    // holds, has been reported; the game goes on without saving.
+    if (setUpGamePaths(programFolder(), line.dataDir) == 0) lockStateFolder();
     // Before the first-run question, which is asked in this language too.
     loadLanguageSetting();
     screenModeForThisRun = line.screenMode;
     kitSetRelaunchArguments(relaunchArguments(line));
     kitSelectBackend(KitBackend::Sdl);
-    return runGame();
+    const int result = runGame();
+    // Cancelled before anything was saved (or the kit could not start).
+    if (result < 0) leaveStateFolderAsFound();
+    return result;
 }

@@ -3,6 +3,8 @@
 // and the kit is brought up in the mode the file holds.
 #include "app/startup.h"
 
+#include <cstdio>
+
 #include "app/cmdline.h"
 #include "app/colours.h"
 #include "app/config.h"
@@ -10,6 +12,7 @@
 #include "app/logo.h"
 #include "app/toploop.h"
 #include "menus/timeattack.h"
+#include "menus/title.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/paths.h"
@@ -23,6 +26,49 @@ namespace {
 
 constexpr int kStartupVoice = 10;
 
+// Steps of the kit set-up shared by the start and a return after a failed
+// relaunch.
+int bringKitUp(const KitSettings& settings) {
+    lastLoadingRefreshMs = 0;
+    loadingBackground = 0;
+    setLoadingHooks(setLoadingBackground, refreshLoadingScreen);
+    if (kitInit(settings) != 0) {
+        kitMessageBox(localised("DirectX初期化に失敗しました", "The screen could not be set up"),
+                      localised("だめぽ", "Tovaline"), kKitOk);
+        return -1;
+    }
+    kitShowCursor(false);
+    joypadsAtStart = kitJoypadCount();
+    makeStartupColours();
+    refreshLoadingScreen();
+    currentMusic = -1;
+    frameClock.lastPresentMs = 0;
+    return 0;
+}
+
+void loadContent() {
+    loadImageCatalogue();
+    loadEffectsAndVoices();
+    loadMusic();
+}
+
+// The relaunch did not happen (the program file is gone, say): the kit
+// comes back in the mode this run started in, the player is told, and the
+// new settings, saved already, apply from the next start.
+int carryOnAfterFailedRelaunch(const KitSettings& running) {
+    std::fprintf(stderr, "tovaline: cannot start the game again (%s); it goes on in its current screen mode\n",
+                 kitRelaunchProgram().empty() ? "its program file is unknown" : kitRelaunchProgram().c_str());
+    setTitleNotice("Could not restart: the new settings apply next time.");
+    relaunchRequested = 0;
+    if (bringKitUp(running) < 0) return -1;
+    PacingSettings pacing;
+    pacing.timer = !running.vsync;
+    pacing.windowed = running.windowed;
+    setPacingSettings(pacing);
+    loadContent();
+    return 0;
+}
+
 }  // namespace
 
 KitSettings kitSettingsFromConfig() {
@@ -35,50 +81,46 @@ KitSettings kitSettingsFromConfig() {
 }
 
 int setUpKit() {
-    lastLoadingRefreshMs = 0;
-    loadingBackground = 0;
-    setLoadingHooks(setLoadingBackground, refreshLoadingScreen);
-    if (kitInit(kitSettingsFromConfig()) != 0) {
-        kitMessageBox(localised("DirectX初期化に失敗しました", "The screen could not be set up"),
-                      localised("だめぽ", "Tovaline"), kKitOk);
-        return -1;
-    }
-    kitShowCursor(false);
-    joypadsAtStart = kitJoypadCount();
-    makeStartupColours();
-    refreshLoadingScreen();
-    currentMusic = -1;
-    frameClock.lastPresentMs = 0;
+    if (bringKitUp(kitSettingsFromConfig()) < 0) return -1;
     lastAccountMs = kitMillis();
     playPeriodStart = 0;
     resetTimeAttackCursor();
     return 0;
 }
 
-void shutDownGame() {
+bool shutDownGame() {
     // Everything the kit held goes with it: sounds, pictures, the window.
     releaseSounds();
     resetImageCatalogue();
     loadingBackground = 0;
     kitShutdown();
+    if (!relaunchRequested) return true;
     // The new instance reads the saved configuration and comes up in the
-    // new screen mode; whether it started is not checked.
-    if (relaunchRequested) kitRelaunch();
+    // new screen mode; it takes the data folder over from this one.
+    const bool heldFolder = unlockStateFolder();
+    if (kitRelaunch()) return true;
+    if (heldFolder) lockStateFolder();
+    return false;
 }
 
 int runGame() {
     relaunchRequested = 0;
     demoNumber = 0;
+    setTitleNotice("");
     loadWindowIcon(gameFilePath(kWindowIconName));
     if (loadConfiguration() < 0) return -1;
+    // Said on stderr already; a player who started the game from a desktop
+    // only sees this.
+    if (!gameSavingEnabled()) setTitleNotice("Saving is off: " + savingOffReason() + ".");
+    const KitSettings running = kitSettingsFromConfig();
     if (setUpKit() < 0) return -1;
-    loadImageCatalogue();
-    loadEffectsAndVoices();
-    loadMusic();
+    loadContent();
     playVoice(kStartupVoice);
     // A window closed during the sweep is seen by the title's first pump.
     logoSweep();
-    runTopLevelLoop();
-    shutDownGame();
-    return 0;
+    for (;;) {
+        runTopLevelLoop();
+        if (shutDownGame()) return 0;
+        if (carryOnAfterFailedRelaunch(running) < 0) return -1;
+    }
 }

@@ -17,6 +17,7 @@ KitSettings kitSettingsFromConfig();
 // when it can not start.
 int setUpKit();
 // Releases the kit and, when CONFIG asked for it, starts the game again.
-void shutDownGame();
+// False when that new copy could not be started: this one goes on.
+bool shutDownGame();
 
 extern int32_t joypadsAtStart;  // joypads connected when the kit came up

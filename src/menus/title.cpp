@@ -30,6 +30,22 @@ constexpr int kHelpY = 448;
 // picture's lettering.
 constexpr int kNoFontX = 16;
 constexpr const char* kNoFontNotice = "NO JAPANESE FONT FOUND";
+// The notice sits at the foot of the picture, under the help line.
+constexpr int kNoticeX = 8;
+constexpr int kNoticeY = 464;
+
+std::string notice;
+
+// The bitmap font has capitals, digits and a few signs; anything else
+// would pick some other picture, so it becomes a space.
+std::string inBitmapLetters(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c < '0' || c > '_') c = ' ';
+    }
+    return out;
+}
 
 void drawTitle(int cursor, int transition) {
     setBlend(0, 255);
@@ -50,10 +66,18 @@ void drawTitle(int cursor, int transition) {
         setBlend(0, 255);
         drawTextLine(kHelpX, kHelpY, kFirstHelpText + cursor);
     }
+    if (!notice.empty()) {
+        setBlend(0, 255);
+        if (kitFontReady()) drawKitString(kNoticeX, kNoticeY, notice.c_str(), makeColour(255, 255, 127), makeColour(0, 0, 0));
+        else drawSmallText(kNoticeX, kNoticeY, inBitmapLetters(notice).c_str());
+    }
     fadeOverlay(8 * transition);
 }
 
 }  // namespace
+
+void setTitleNotice(const std::string& text) { notice = text; }
+const std::string& titleNotice() { return notice; }
 
 const char* menuItemText(int item) { return item >= 0 && item < kMenuItemCount ? kMenuItems[item] : ""; }
 
@@ -101,6 +125,9 @@ int runTitleMenu() {
         endFrame();
         idleFrames += 1;
         previous = w;
-        if (transition >= kFadeFrames) return cursor;
+        if (transition >= kFadeFrames) {
+            notice.clear();  // said once
+            return cursor;
+        }
     }
 }

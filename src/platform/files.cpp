@@ -1,6 +1,7 @@
 // Whole-file writes and size queries. A save never leaves a half-written
 // file behind: the block goes to a temporary file beside the target, which
-// is renamed over the old one only when every byte was written.
+// is flushed to the disk and renamed over the old one only when every byte
+// was written.
 #include "platform/files.h"
 
 #include <climits>
@@ -34,17 +35,26 @@ bool readWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
 int32_t writeWholeFile(const std::string& path, const void* data, int32_t size) {
     if (path.empty() || size < 0 || (size > 0 && data == nullptr)) return -1;
 
+    // A file that is a link to another is written through: the player's
+    // link stays, and the file it points to gets the bytes.
+    const std::string target = sysLinkTarget(path);
+    if (target.empty()) return -1;
     // A read-only file is made writable by its owner first, as the player
     // may have protected it by hand.
-    if (!sysPrepareOverwrite(path)) return -1;
+    if (!sysPrepareOverwrite(target)) return -1;
 
-    std::string temporary = path + ".tmp";
+    // Two copies of the game saving into one folder each write their own
+    // temporary file.
+    const std::string temporary = target + "." + std::to_string(sysProcessId()) + ".tmp";
     FILE* file = sysOpenFile(temporary, "wb");
     if (!file) return -1;
     bool written = size == 0 || std::fwrite(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+    // The bytes are on the disk before the rename makes them the file; a
+    // power cut in between leaves the old file, never an empty one.
+    bool flushed = written && sysFlushFile(file);
     bool closed = std::fclose(file) == 0;
-    if (!written || !closed || !sysReplaceFile(temporary, path)) {
-        std::remove(temporary.c_str());
+    if (!written || !flushed || !closed || !sysReplaceFile(temporary, target)) {
+        sysRemoveFile(temporary);
         return -1;
     }
     return size;

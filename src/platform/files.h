@@ -7,8 +7,10 @@
 #include <vector>
 
 // Makes an existing file writable by its owner, then replaces it with the
-// block: written to a temporary file beside it and renamed over it, so the
-// old file stays whole when the write fails. Returns size, or -1.
+// block: written to a temporary file of this process beside it, flushed to
+// the disk and renamed over it, so the old file stays whole when the write
+// fails or the power goes. A symbolic link is written through to the file
+// it points to. Returns size, or -1.
 int32_t writeWholeFile(const std::string& path, const void* data, int32_t size);
 // Reads the whole file into *bytes; false when it cannot be opened or
 // holds more than maxBytes.

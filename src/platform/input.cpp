@@ -3,7 +3,6 @@
 // endFrame with its frame-rate meter and VSYNC or TIMER pacing.
 #include "platform/input.h"
 
-#include "app/config.h"
 #include "platform/images.h"
 #include "platform/kit.h"
 #include "platform/sound.h"
@@ -14,16 +13,8 @@ FrameClock frameClock{};
 
 namespace {
 
-// Assignment word of the ConfigRecord and the InputWord bit it drives, in
-// the order they are tested. Words 9 and 10 are crossed (word 9 drives
-// 0x800, word 10 drives 0x400); configuration files are written that way.
-struct Assignment {
-    int word;
-    int32_t bit;
-};
-constexpr Assignment kAssignments[] = {
-    {3, 0x10}, {4, 0x20}, {5, 0x40}, {6, 0x80}, {7, 0x100}, {8, 0x200}, {9, 0x800}, {10, 0x400}, {11, 0x1000},
-};
+InputSettings inputSettings;
+PacingSettings pacingSettings;
 
 // The meter shows on every drawn frame at the bottom right.
 constexpr int kMeterX = 560;
@@ -65,6 +56,9 @@ void measureFrameRate() {
 
 }  // namespace
 
+void setInputSettings(const InputSettings& settings) { inputSettings = settings; }
+void setPacingSettings(const PacingSettings& settings) { pacingSettings = settings; }
+
 uint32_t readRawPads() {
     // Keyboard with joypad 1, then joypads 4, 3 and 2.
     return kitReadPad(0) | kitReadPad(3) | kitReadPad(2) | kitReadPad(1);
@@ -72,8 +66,8 @@ uint32_t readRawPads() {
 
 int32_t mapRawToInputWord(uint32_t raw) {
     int32_t out = static_cast<int32_t>(raw & 0xFu);
-    for (const Assignment& a : kAssignments) {
-        if ((raw & static_cast<uint32_t>(configWord(a.word))) != 0) out |= a.bit;
+    for (int i = 0; i < kAssignableBits; ++i) {
+        if ((raw & inputSettings.keyMask[i]) != 0) out |= kInJump << i;
     }
     return out;
 }
@@ -119,7 +113,7 @@ void inputStep(bool playback) {
 
 int32_t streamWord() { return replayBuffer.words[safeCursor()]; }
 
-bool isSkipFrame() { return configWord(kCfgFrameRate) >= 1 && frameClock.skipParity >= 1; }
+bool isSkipFrame() { return inputSettings.halfRate && frameClock.skipParity >= 1; }
 
 void resetFrameClock() {
     int32_t now = kitMillis();
@@ -137,9 +131,9 @@ void presentFrame() {
     // The three frames of 16, 16 and 17 ms the game was first timed with
     // are that same pace on a millisecond clock.
     KitFrameEnd frame;
-    frame.timer = configWord(kCfgFrameControl) == 1;
+    frame.timer = pacingSettings.timer;
     frame.show = frame.timer || !isSkipFrame();
-    frame.skipBlanks = configWord(kCfgScreenMode) >= 1 ? 1 : 2;
+    frame.skipBlanks = pacingSettings.windowed ? 1 : 2;
     kitEndFrame(frame);
     frameClock.lastPresentMs = kitMillis();
 }

@@ -22,8 +22,23 @@ struct ReplayBuffer {
 };
 extern ReplayBuffer replayBuffer;
 
+// What the settings say about input and pacing. The game hands them over
+// whenever its configuration is loaded or changed; nothing here reads the
+// configuration itself.
+constexpr int kAssignableBits = 9;  // InputWord bits 0x10 << i, JUMP up to 0x1000
+struct InputSettings {
+    uint32_t keyMask[kAssignableBits] = {};  // raw pad bits that drive InputWord bit 0x10 << i
+    bool halfRate = false;                   // FRAME RATE 30FPS: every second frame is not drawn
+};
+struct PacingSettings {
+    bool timer = false;     // FRAME CONTROL TIMER
+    bool windowed = false;  // SCREEN MODE WINDOW: a skipped VSYNC frame lets one blank pass, else two
+};
+void setInputSettings(const InputSettings& settings);
+void setPacingSettings(const PacingSettings& settings);
+
 uint32_t readRawPads();
-int32_t mapRawToInputWord(uint32_t raw);  // uses the assignment words of the ConfigRecord
+int32_t mapRawToInputWord(uint32_t raw);  // through the key masks last handed over
 int32_t readInputWord();
 // The InputWord for menus (title, entry, options, time attack, results,
 // pause, yes/no): Enter and Space also confirm as JUMP does, unless KEY

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kit_backend.h"
+#include "platform/sys.h"
 
 namespace {
 
@@ -58,10 +59,15 @@ int kitMessageBox(const std::string& text, const std::string& caption, KitButton
 
 namespace {
 std::vector<std::string> relaunchArguments;
+std::string relaunchProgram;
 }  // namespace
 
-void kitSetRelaunchArguments(const std::vector<std::string>& arguments) { relaunchArguments = arguments; }
+void kitSetRelaunchArguments(const std::vector<std::string>& arguments) {
+    relaunchArguments = arguments;
+    relaunchProgram = sysProgramPath();
+}
 const std::vector<std::string>& kitRelaunchArguments() { return relaunchArguments; }
+const std::string& kitRelaunchProgram() { return relaunchProgram; }
 
 bool kitRelaunch() {
     // A second instance must not meet this one's window or audio device.

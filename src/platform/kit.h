@@ -77,13 +77,15 @@ enum KitButtons { kKitOk = 0, kKitYesNoCancel = 1 };
 enum KitAnswer { kKitAnswerUnavailable = 0, kKitAnswerOk = 1, kKitAnswerYes = 6, kKitAnswerNo = 7, kKitAnswerCancel = 2 };
 int kitMessageBox(const std::string& text, const std::string& caption, KitButtons buttons);
 
-// Starts this program's own executable again (by its absolute path), after
-// the display was released. Returns false when it could not be started, and
-// while the kit is still up.
+// Starts this program's own executable again (by the absolute path it had
+// at start-up), after the display was released. Returns false when it
+// could not be started, and while the kit is still up.
 bool kitRelaunch();
-// The arguments the relaunched executable is given (none by default).
+// Called at start-up: the arguments the relaunched executable is given
+// (none by default), and the executable's path as it is now.
 void kitSetRelaunchArguments(const std::vector<std::string>& arguments);
 const std::vector<std::string>& kitRelaunchArguments();
+const std::string& kitRelaunchProgram();
 
 // Audio device. The mixer callback fills interleaved stereo 16-bit frames at
 // kitAudioRate(). The headless backend opens no device; the callback is
@@ -120,6 +122,8 @@ int64_t headlessPumpCount();
 int64_t headlessPresentCount();
 int64_t headlessVBlankCount();   // vertical blanks waited for without a present
 int headlessRelaunchCount();
+// The next relaunch fails (once), as a program file removed during play would.
+void headlessFailNextRelaunch();
 int headlessInitCount();
 int headlessShutdownCount();
 // Called on every present with the back buffer (frame dumps, hashes).

@@ -16,6 +16,7 @@ struct HeadlessState {
     int64_t closeAtPump = -1;
     int answer = kKitAnswerNo;
     int relaunches = 0;
+    bool failNextRelaunch = false;
     int inits = 0;
     int shutdowns = 0;
     bool failNextInit = false;
@@ -123,6 +124,10 @@ int hlMessageBox(const std::string& text, const std::string& caption, KitButtons
 }
 
 bool hlRelaunch() {
+    if (g_state.failNextRelaunch) {
+        g_state.failNextRelaunch = false;
+        return false;
+    }
     ++g_state.relaunches;
     return true;
 }
@@ -160,5 +165,6 @@ void headlessSetMessageBoxAnswer(int answer) { g_state.answer = answer; }
 int64_t headlessPumpCount() { return g_state.pumps; }
 int64_t headlessPresentCount() { return g_state.presents; }
 int headlessRelaunchCount() { return g_state.relaunches; }
+void headlessFailNextRelaunch() { g_state.failNextRelaunch = true; }
 void headlessSetPresentHook(std::function<void(const uint32_t*)> hook) { g_state.presentHook = std::move(hook); }
 void headlessSetFrameEndHook(std::function<void()> hook) { g_state.frameEndHook = std::move(hook); }

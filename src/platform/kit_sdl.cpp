@@ -709,7 +709,7 @@ int sdlMessageBox(const std::string& text, const std::string& caption, KitButton
     return answer;
 }
 
-bool sdlRelaunch() { return sysRelaunch(kitRelaunchArguments()); }
+bool sdlRelaunch() { return sysRelaunch(kitRelaunchProgram(), kitRelaunchArguments()); }
 
 void audioThunk(void*, Uint8* stream, int len) {
     if (g_sdl.audioCallback) g_sdl.audioCallback(reinterpret_cast<int16_t*>(stream), len / 4);

@@ -15,6 +15,10 @@ GameLayout layout = GameLayout::WorkingFolder;
 std::string contentDir;
 std::string stateDir;
 bool savingEnabled = true;
+std::string savingOffWhy;
+intptr_t folderLock = -1;
+bool lockFileMade = false;  // the lock file was not there before this copy took it
+constexpr const char* kLockName = "tovaline.lock";
 
 // An installed game whose player has no data folder keeps nothing.
 bool noStateFolder() { return layout == GameLayout::Installed && stateDir.empty(); }
@@ -26,15 +30,6 @@ bool isStateName(const std::string& name) {
 std::string joined(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     return sysPathText(sysPath(dir) / sysPath(name));
-}
-
-// The player's data folder, made if missing; "" when there is none.
-std::string playerDataFolder() {
-    char* pref = SDL_GetPrefPath("", "tovaline");
-    if (!pref) return "";
-    std::string dir = pref;
-    SDL_free(pref);
-    return dir;
 }
 
 // Makes the state folder and its replay/ folder and checks that a file can
@@ -91,11 +86,11 @@ int setUpGamePaths(const std::string& exeDir, const std::string& dataDir) {
     }
     // Otherwise the game runs from its working folder, as a game folder.
     if (!dataDir.empty()) stateDir = dataDir;
-    else if (layout == GameLayout::Installed) stateDir = playerDataFolder();
+    else if (layout == GameLayout::Installed) stateDir = sysPlayerDataFolder();
 
     std::string why;
     if (noStateFolder()) {
-        why = std::string("no folder for the player's data (") + SDL_GetError() + ")";
+        why = "the system names no home folder for the player";
     } else if (layout == GameLayout::Installed || !dataDir.empty()) {
         if (prepareStateFolder(stateDir, &why)) return 0;
     } else {
@@ -103,15 +98,62 @@ int setUpGamePaths(const std::string& exeDir, const std::string& dataDir) {
     }
     std::fprintf(stderr, "tovaline: cannot keep settings and replays in %s: %s; the game goes on without saving\n",
                  stateDir.empty() ? "the player's data folder" : stateDir.c_str(), why.c_str());
-    savingEnabled = false;
+    turnSavingOff(noStateFolder() ? "there is no folder for the player's data" : "the data folder cannot be written");
     return -1;
 }
 
+int lockStateFolder() {
+    if (!savingEnabled || noStateFolder()) return 0;
+    if (folderLock != -1) return 0;
+    const std::string path = joined(stateDir, kLockName);
+    const bool existed = sysPathKind(path) != SysPathKind::Missing;
+    intptr_t handle = -1;
+    int taken = sysLockFile(path, &handle);
+    if (taken == 1) {
+        folderLock = handle;
+        lockFileMade = !existed;
+        return 0;
+    }
+    if (taken == 0) {
+        std::fprintf(stderr, "tovaline: another copy of the game is using %s; this one goes on without saving\n",
+                     stateDir.empty() ? "this folder" : stateDir.c_str());
+        turnSavingOff("another copy of the game is running");
+    } else {
+        std::fprintf(stderr, "tovaline: cannot make %s; the game goes on without saving\n", path.c_str());
+        turnSavingOff("the data folder cannot be written");
+    }
+    return -1;
+}
+
+bool unlockStateFolder() {
+    if (folderLock == -1) return false;
+    sysUnlockFile(folderLock);
+    folderLock = -1;
+    return true;
+}
+
+void leaveStateFolderAsFound() {
+    const bool made = lockFileMade;
+    lockFileMade = false;
+    if (unlockStateFolder() && made) sysRemoveFile(joined(stateDir, kLockName));
+}
+
+void turnSavingOff(const std::string& why) {
+    if (!savingEnabled) return;  // the first reason is the one the player hears
+    savingEnabled = false;
+    savingOffWhy = why;
+}
+
+const std::string& savingOffReason() { return savingOffWhy; }
+
 void setGamePaths(GameLayout newLayout, const std::string& content, const std::string& state) {
+    unlockStateFolder();
+    lockFileMade = false;
     layout = newLayout;
     contentDir = content;
     stateDir = state;
     savingEnabled = true;
+    savingOffWhy.clear();
 }
 
 void resetGamePaths() { setGamePaths(GameLayout::WorkingFolder, "", ""); }

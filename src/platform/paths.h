@@ -4,7 +4,8 @@
 //   installed - the executable in PREFIX/games (or bin) and the read-only content in
 //               PREFIX/share/tovaline; settings, replays and stages saved by
 //               the editor go to the player's data folder
-//               ($XDG_DATA_HOME/tovaline, by default ~/.local/share/tovaline).
+//               ($XDG_DATA_HOME/tovaline, by default ~/.local/share/tovaline,
+//               on Windows AppData\Roaming\tovaline).
 // The layout is decided once at start-up from where the content is found,
 // never from write permission. Until then (tests, tools) every name is taken
 // relative to the working folder, and everything is written there.
@@ -19,6 +20,23 @@ enum class GameLayout { WorkingFolder, Portable, Installed };
 // its replay/ folder. 0, or -1 after one message on stderr when the state
 // folder cannot be made or written: the game then goes on without saving.
 int setUpGamePaths(const std::string& exeDir, const std::string& dataDir);
+// Takes the state folder for this copy of the game (a lock file there):
+// two copies saving into one folder would overwrite each other's records.
+// 0, or -1 after one message on stderr when another copy holds the folder
+// (or the lock cannot be made): this copy then goes on without saving.
+int lockStateFolder();
+// Lets the folder go, before a relaunched copy takes it; false when this
+// copy did not hold it.
+bool unlockStateFolder();
+// Lets the folder go and removes the lock file if this copy made it: a
+// first run that was cancelled leaves nothing behind.
+void leaveStateFolderAsFound();
+// Saving stays off for the rest of the run (a file of the player's that
+// cannot be read must not be saved over). `why` says it in a few words for
+// the player; the first reason given is kept.
+void turnSavingOff(const std::string& why);
+// Why saving is off; "" while it is on.
+const std::string& savingOffReason();
 // The folder of the running program, with its trailing separator; "" when
 // the system does not say.
 std::string programFolder();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/config.h"
 #include "platform/mixer.h"
 #include "platform/paths.h"
 
@@ -24,6 +23,7 @@ int32_t musicHandle[kMusicCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 namespace {
 
+SoundSettings soundSettings;
 constexpr int kPlayBuffers = 3;
 constexpr int32_t kFadeOutStep = -5;
 
@@ -89,8 +89,10 @@ void loadMusic() {
     }
 }
 
+void setSoundSettings(const SoundSettings& settings) { soundSettings = settings; }
+
 void applyEffectVolume() {
-    int64_t se = configWord(kCfgSeVolume);
+    int64_t se = soundSettings.seVolume;
     for (int n = 1; n < kEffectCount; ++n) mixerSetVolume(effectHandle[n], kitVolume(se * 100));
     // Voices are recorded quieter, so they get 15% more, up to full level.
     for (int n = 0; n < kVoiceCount; ++n) mixerSetVolume(voiceHandle[n], kitVolume(se * 115));
@@ -101,7 +103,7 @@ void playEffect(int n) {
 }
 
 void playVoice(int n) {
-    if (!voiceNumber(n) || configWord(kCfgPlayVoice) != 0) return;
+    if (!voiceNumber(n) || soundSettings.voicesOff) return;
     mixerPlay(voiceHandle[n], false);
 }
 
@@ -116,7 +118,7 @@ void playMusic(int n) {
     if (trackNumber(currentMusic)) musicStep[currentMusic] = kFadeOutStep;
     if (n >= 0) {
         mixerPlay(musicHandle[n], true);
-        musicLevel[n] = configWord(kCfgBgmVolume);
+        musicLevel[n] = soundSettings.bgmVolume;
         musicStep[n] = 1;
     }
     currentMusic = n;
@@ -130,7 +132,7 @@ void stopMusic() {
 }
 
 void musicFadeStep() {
-    const int32_t bgm = configWord(kCfgBgmVolume);
+    const int32_t bgm = soundSettings.bgmVolume;
     for (int i = 0; i < kMusicCount; ++i) {
         if (musicStep[i] == 0) continue;
         // A faded-out track keeps its step, so its level sits at 0 here.

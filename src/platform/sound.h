@@ -9,6 +9,16 @@ extern int32_t musicLevel[9];
 extern int32_t musicStep[9];
 extern int32_t musicFactor[9];
 
+// What the settings say about sound. The game hands them over whenever its
+// configuration is loaded or changed; applyEffectVolume puts SE VOLUME on
+// the loaded sounds.
+struct SoundSettings {
+    int32_t bgmVolume = 0;  // BGM VOLUME 0-100
+    int32_t seVolume = 0;   // SE VOLUME 0-100
+    bool voicesOff = false; // PLAY VOICE OFF
+};
+void setSoundSettings(const SoundSettings& settings);
+
 void loadEffectsAndVoices();
 void loadMusic();
 void applyEffectVolume();

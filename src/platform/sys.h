@@ -26,9 +26,28 @@ int64_t sysSleepSlackUs();
 // for, which is the browser's blank. Nothing elsewhere.
 void sysFrameShown(bool vsync);
 
-// Starts a fresh copy of this program with these arguments and returns at
-// once; false when it could not be started.
-bool sysRelaunch(const std::vector<std::string>& arguments);
+// The full path of this program's file, "" when the system does not say.
+// Asked at start-up: a package upgrade during play replaces the file, and
+// the running program's own link to it then names a deleted file.
+std::string sysProgramPath();
+
+// Starts `program` with these arguments and returns at once; false when it
+// could not be started (the file is gone or not runnable).
+bool sysRelaunch(const std::string& program, const std::vector<std::string>& arguments);
+
+// The id of this process.
+int sysProcessId();
+
+// Where the player's own data folder of the game lives, with a trailing
+// separator, whether or not it exists yet; "" when there is none.
+std::string sysPlayerDataFolder();
+
+// Holds an exclusive lock on the file `path` (made when missing) until
+// sysUnlockFile or the end of the process; a copy started from this one
+// does not inherit it. 1 when taken (*handle set), 0 when another process
+// holds it, -1 when the file cannot be made or locked.
+int sysLockFile(const std::string& path, intptr_t* handle);
+void sysUnlockFile(intptr_t handle);
 
 // Opens a file with fopen modes.
 FILE* sysOpenFile(const std::string& path, const char* mode);
@@ -63,8 +82,18 @@ std::vector<std::string> sysArguments(int argc, char** argv);
 // False when the path names something other than a file.
 bool sysPrepareOverwrite(const std::string& path);
 
+// The file a write to `path` should reach: where `path` is a symbolic
+// link, the file it finally points to (made if missing), so the link stays
+// a link. "" for a loop of links.
+std::string sysLinkTarget(const std::string& path);
+
+// Sends a written file's bytes to the disk (not only to the system's
+// cache); false when the disk did not take them.
+bool sysFlushFile(FILE* file);
+
 // Puts the finished file `from` in the place of `to`, replacing it in one
-// step, so `to` is either the old file or the new one.
+// step, so `to` is either the old file or the new one; the new name reaches
+// the disk before this returns.
 bool sysReplaceFile(const std::string& from, const std::string& to);
 
 // True when the player's system speaks Japanese: a Japanese locale for

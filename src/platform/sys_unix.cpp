@@ -1,7 +1,11 @@
 // The operating system on Linux and other Unix systems.
 #include "platform/sys.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -11,6 +15,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+extern char** environ;
 
 // Time since boot, so the first-run save is seeded from it even before
 // the kit is up.
@@ -51,35 +57,59 @@ bool sysUserLanguageIsJapanese() {
 }
 void sysFrameShown(bool) {}
 
-bool sysRelaunch(const std::vector<std::string>& arguments) {
+std::string sysProgramPath() {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0) return false;
-    path[n] = '\0';
-    // The argument list is built before the fork: the child only execs.
-    std::vector<char*> argv{path};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        execv(path, argv.data());
-        _exit(127);
-    }
-    return true;
+    if (n <= 0) return "";
+    return std::string(path, static_cast<size_t>(n));
 }
 
-// A folder opens like a file here (and reads as nothing); it is refused,
-// as every other system refuses it.
-FILE* sysOpenFile(const std::string& path, const char* mode) {
-    FILE* file = std::fopen(path.c_str(), mode);
-    struct stat opened;
-    if (file && fstat(fileno(file), &opened) == 0 && S_ISDIR(opened.st_mode)) {
-        std::fclose(file);
-        errno = EISDIR;
-        return nullptr;
+// posix_spawn reports a program that could not be run (missing, not
+// executable) as its result, where fork and exec would only see it in the
+// child.
+bool sysRelaunch(const std::string& program, const std::vector<std::string>& arguments) {
+    if (program.empty()) return false;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+namespace {
+
+bool absolutePath(const char* path) { return path && path[0] == '/'; }
+
+// base + "/" + rest, without doubling the separator of a base that ends in one.
+std::string under(std::string base, const char* rest) {
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/" + rest;
+}
+
+}  // namespace
+
+// The XDG base directory rules: $XDG_DATA_HOME when it is an absolute path
+// (an empty or relative one is ignored), else ~/.local/share, where ~ is
+// $HOME when that is an absolute path, else the home folder the password
+// database gives.
+std::string sysPlayerDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (absolutePath(xdg)) return under(xdg, "tovaline/");
+    std::string home;
+    const char* env = std::getenv("HOME");
+    if (absolutePath(env)) {
+        home = env;
+    } else {
+        long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            absolutePath(found->pw_dir))
+            home = found->pw_dir;
     }
-    return file;
+    if (home.empty()) return "";
+    return under(home, ".local/share/tovaline/");
 }
 
 bool sysPrepareOverwrite(const std::string& path) {
@@ -90,8 +120,20 @@ bool sysPrepareOverwrite(const std::string& path) {
     return true;
 }
 
+// After the rename the folder is flushed too: until then the new name may
+// live only in the cache, and a power cut could bring back the old file
+// or none at all. Some file systems cannot flush a folder; the rename
+// stands regardless.
 bool sysReplaceFile(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+    size_t slash = to.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return true;
 }
 
 // The face the game asks for first, then Japanese Gothic faces that stand

@@ -66,18 +66,12 @@ void sysFrameShown(bool vsync) { webYield(vsync ? 1 : 0); }
 bool sysMayHaveGraphicsDevice() { return true; }
 
 // A page does not start programs; the game goes on without the restart.
-bool sysRelaunch(const std::vector<std::string>&) { return false; }
+std::string sysProgramPath() { return ""; }
+bool sysRelaunch(const std::string&, const std::vector<std::string>&) { return false; }
 
-FILE* sysOpenFile(const std::string& path, const char* mode) {
-    FILE* file = std::fopen(path.c_str(), mode);
-    struct stat opened;
-    if (file && fstat(fileno(file), &opened) == 0 && S_ISDIR(opened.st_mode)) {
-        std::fclose(file);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return file;
-}
+// The page keeps the game's folder itself (IndexedDB): no data folder of
+// the player's beside it.
+std::string sysPlayerDataFolder() { return ""; }
 
 bool sysPrepareOverwrite(const std::string& path) {
     struct stat existing;

@@ -6,6 +6,9 @@
 #endif
 #include <windows.h>
 #include <shellapi.h>
+#include <io.h>
+
+#include <SDL.h>
 
 #include <filesystem>
 #include <string>
@@ -126,8 +129,10 @@ bool sysMayHaveGraphicsDevice() { return true; }
 bool sysUserLanguageIsJapanese() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
 void sysFrameShown(bool) {}
 
-bool sysRelaunch(const std::vector<std::string>& arguments) {
-    std::wstring path = programPath();
+std::string sysProgramPath() { return narrow(programPath()); }
+
+bool sysRelaunch(const std::string& program, const std::vector<std::string>& arguments) {
+    std::wstring path = wide(program);
     if (path.empty()) return false;
     std::wstring commandLine = quotedArgument(path);
     for (const std::string& a : arguments) commandLine += L" " + quotedArgument(wide(a));
@@ -140,6 +145,34 @@ bool sysRelaunch(const std::vector<std::string>& arguments) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
+}
+
+int sysProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+
+// SDL asks the shell for the roaming AppData folder (in UTF-8) and makes
+// tovaline\ there.
+std::string sysPlayerDataFolder() {
+    char* pref = SDL_GetPrefPath("", "tovaline");
+    if (!pref) return "";
+    std::string dir = pref;
+    SDL_free(pref);
+    return dir;
+}
+
+// A file opened without sharing: another process cannot open it while this
+// one holds it, and the handle is not inherited by a relaunched copy.
+int sysLockFile(const std::string& path, intptr_t* handle) {
+    std::wstring wpath = wide(path);
+    if (wpath.empty()) return -1;
+    HANDLE file = CreateFileW(wpath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION ? 0 : -1;
+    *handle = reinterpret_cast<intptr_t>(file);
+    return 1;
+}
+
+void sysUnlockFile(intptr_t handle) {
+    if (handle != -1 && handle != 0) CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
 FILE* sysOpenFile(const std::string& path, const char* mode) {
@@ -219,6 +252,17 @@ bool sysPrepareOverwrite(const std::string& path) {
     return true;
 }
 
+// Windows needs administrator rights for symbolic links and players do not
+// make them: the path is written as it is.
+std::string sysLinkTarget(const std::string& path) { return path; }
+
+bool sysFlushFile(FILE* file) {
+    if (std::fflush(file) != 0) return false;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+}
+
+// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
 bool sysReplaceFile(const std::string& from, const std::string& to) {
     std::wstring wfrom = wide(from);
     std::wstring wto = wide(to);

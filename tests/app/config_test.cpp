@@ -11,6 +11,7 @@
 
 #include "app/config.h"
 #include "platform/kit.h"
+#include "platform/paths.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -110,7 +111,10 @@ protected:
         headlessReset();
         letTimePass();
     }
-    void TearDown() override { headlessReset(); }
+    void TearDown() override {
+        headlessReset();
+        resetGamePaths();
+    }
     ScratchDir dir_;
 };
 
@@ -264,29 +268,152 @@ TEST_F(ConfigTest, WordFiftySevenZeroMeansPlain) {
     EXPECT_EQ(recordCopy(), record);
 }
 
-TEST_F(ConfigTest, ShortFileKeepsWhatItHasAndTamesTheRest) {
+// A short file keeps every whole word it holds and the rest take their
+// defaults; one too short to hold its scramble seed (word 57) holds nothing
+// readable and, like an empty file, is a first run.
+TEST_F(ConfigTest, ShortFileKeepsItsWordsAndTheRestTakeTheirDefaults) {
     TestNoise noise{31337};
     fillValidRecord(noise);
     std::vector<int32_t> record = recordCopy();
     ASSERT_EQ(saveConfiguration(), 640);
-    std::vector<uint8_t> bytes = readFileBytes(kConfigFileName);
-    for (size_t keep : {300u, 232u, 100u, 4u, 0u}) {
+    const std::vector<uint8_t> bytes = readFileBytes(kConfigFileName);
+    setConfigDefaults(true);
+    const std::vector<int32_t> defaults = recordCopy();
+    setConfigDefaults(false);
+    const std::vector<int32_t> fullScreenDefaults = recordCopy();
+    for (size_t keep : {639u, 302u, 300u, 233u, 232u, 231u, 100u, 4u, 0u}) {
+        SCOPED_TRACE(keep);
+        headlessReset();
+        headlessSetMessageBoxAnswer(kKitAnswerYes);
         writeFileBytes(kConfigFileName, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(keep)));
-        ASSERT_EQ(loadConfiguration(), 640) << keep;
+        std::memset(configRecord(), 0x5A, kConfigBytes);
+        ASSERT_EQ(loadConfiguration(), 640);
+        EXPECT_EQ(readFileBytes(kConfigFileName).size(), 640u) << "written whole again";
+        if (keep < 232) {
+            EXPECT_EQ(headlessMessageBoxes().size(), 1u) << "a first run asks";
+            EXPECT_EQ(recordCopy(), fullScreenDefaults);
+            continue;
+        }
+        EXPECT_TRUE(headlessMessageBoxes().empty());
         expectSane("short file");
-        EXPECT_EQ(readFileBytes(kConfigFileName).size(), 640u);
-        if (keep >= 4 * (kCfgScrambleSeed + 1)) {
-            // The seed is in the file, so every word it holds comes back.
-            for (size_t w = 0; w < keep / 4; ++w) {
-                // An area lap whose rank word was cut off goes with it.
-                bool lapWithoutRank = w >= kCfgAreaBest && w < kCfgAreaBest + 20 && (w - kCfgAreaBest) % 2 == 0 &&
-                                      w + 1 == keep / 4;
-                if (lapWithoutRank) continue;
-                EXPECT_EQ(configWord(static_cast<int>(w)), record[w]) << "word " << w << " of " << keep;
+        for (size_t w = 0; w < kConfigWords; ++w) {
+            // An area lap whose rank word was cut off goes with it.
+            const bool lapWithoutRank = w >= kCfgAreaBest && w < kCfgAreaBest + 20 && (w - kCfgAreaBest) % 2 == 0 &&
+                                        w + 1 == keep / 4;
+            if (lapWithoutRank) continue;
+            const int32_t want = w < keep / 4 && w != kCfgScrambleSeed ? record[w] : defaults[w];
+            EXPECT_EQ(configWord(static_cast<int>(w)), want) << "word " << w;
+        }
+    }
+}
+
+// What start-up makes of each state the file can be in, and what is left
+// of the file afterwards. Only a missing file (or one with nothing
+// readable in it) is a first run; a file that is there but cannot be read
+// turns saving off and is never written over.
+TEST_F(ConfigTest, FileStatesAtStartUp) {
+    TestNoise noise{55};
+    fillValidRecord(noise);
+    setConfigWord(kCfgScreenMode, 0);
+    const std::vector<int32_t> record = recordCopy();
+    ASSERT_EQ(saveConfiguration(), 640);
+    const std::vector<uint8_t> whole = readFileBytes(kConfigFileName);
+    std::filesystem::remove(kConfigFileName);
+    setConfigDefaults(true);
+    const std::vector<int32_t> windowed = recordCopy();
+
+    enum class After { Rewritten, Untouched };
+    struct Case {
+        const char* state;
+        bool (*make)(const std::vector<uint8_t>& whole);  // false: this system cannot make the state
+        bool asks;       // the first-run question comes
+        bool saving;     // saving stays on
+        bool keepsRecord;
+        After file;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::vector<uint8_t>&) { return true; }, true, true, false, After::Rewritten},
+        {"empty",
+         [](const std::vector<uint8_t>&) {
+             writeFileBytes(kConfigFileName, {});
+             return true;
+         },
+         true, true, false, After::Rewritten},
+        {"whole",
+         [](const std::vector<uint8_t>& w) {
+             writeFileBytes(kConfigFileName, w);
+             return true;
+         },
+         false, true, true, After::Rewritten},
+        {"a folder in its place",
+         [](const std::vector<uint8_t>&) { return std::filesystem::create_directory(kConfigFileName); }, false,
+         false, false, After::Untouched},
+        {"a link to itself",
+         [](const std::vector<uint8_t>&) {
+             std::error_code error;
+             std::filesystem::create_symlink(kConfigFileName, kConfigFileName, error);
+             return !error;
+         },
+         false, false, false, After::Untouched},
+        {"no read permission",
+         [](const std::vector<uint8_t>& w) {
+             writeFileBytes(kConfigFileName, w);
+             std::filesystem::permissions(kConfigFileName, std::filesystem::perms::none);
+             return !std::ifstream(kConfigFileName).is_open();  // the superuser reads it all the same
+         },
+         false, false, false, After::Untouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        resetGamePaths();
+        headlessReset();
+        headlessSetMessageBoxAnswer(kKitAnswerNo);
+        std::error_code ignored;
+        // Read-only files cannot be removed everywhere.
+        const auto clear = [&ignored] {
+            std::filesystem::permissions(kConfigFileName, std::filesystem::perms::owner_all, ignored);
+            std::filesystem::remove(kConfigFileName, ignored);
+        };
+        clear();
+        if (!c.make(whole)) {
+            clear();
+            continue;
+        }
+        const std::filesystem::file_status before = std::filesystem::symlink_status(kConfigFileName);
+        const std::vector<uint8_t> bytesBefore = before.type() == std::filesystem::file_type::regular
+                                                     ? readFileBytes(kConfigFileName)
+                                                     : std::vector<uint8_t>{};
+        std::memset(configRecord(), 0x5A, kConfigBytes);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(loadConfiguration(), 640);
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(headlessMessageBoxes().size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(gameSavingEnabled(), c.saving);
+        // The question is answered No; an unreadable file is played in a
+        // window too.
+        EXPECT_EQ(recordCopy(), c.keepsRecord ? record : windowed);
+        if (c.saving) {
+            EXPECT_TRUE(said.empty()) << said;
+        } else {
+            EXPECT_NE(said.find("without saving"), std::string::npos) << said;
+            EXPECT_NE(savingOffReason().find(kConfigFileName), std::string::npos) << savingOffReason();
+        }
+        // The end of a run saves again.
+        EXPECT_EQ(saveConfiguration(), c.saving ? 640 : -1);
+        const std::filesystem::file_status after = std::filesystem::symlink_status(kConfigFileName);
+        if (c.file == After::Rewritten) {
+            EXPECT_EQ(readFileBytes(kConfigFileName).size(), 640u);
+        } else {
+            EXPECT_EQ(after.type(), before.type());
+            if (before.type() == std::filesystem::file_type::regular) {
+                std::filesystem::permissions(kConfigFileName, std::filesystem::perms::owner_read);
+                EXPECT_EQ(readFileBytes(kConfigFileName), bytesBefore) << "the player's file, as it was";
             }
         }
-        writeFileBytes(kConfigFileName, bytes);  // back to the whole file for the next length
+        clear();
     }
+    resetGamePaths();
 }
 
 TEST_F(ConfigTest, GarbageFilesNeverLeaveAWordOutOfRange) {

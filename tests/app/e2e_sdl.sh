@@ -35,7 +35,7 @@ done
 expect_clean_exit "keys" 30
 "$helper" check-config "$work/game/qkconfig.cfg" 48=1 50=1 51=0 3=16 4=32 5=4096 ||
   fail "keys: configuration file is not whole"
-[ ! -e "$work/game/qkconfig.cfg.tmp" ] || fail "keys: a temporary file was left"
+! ls "$work/game" | grep -q '\.tmp$' || fail "keys: a temporary file was left"
 echo "keys: ended with status 0 after $pressed key chord(s)"
 
 # --- 2. Closed through its window ------------------------------------------

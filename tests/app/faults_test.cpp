@@ -27,8 +27,10 @@
 #include "menus/title.h"
 #include "platform/files.h"
 #include "platform/images.h"
+#include "platform/paths.h"
 #include "platform/sound.h"
 #include "replay/replay.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -258,6 +260,7 @@ protected:
         releaseSounds();
         resetImageCatalogue();
         headlessReset();
+        resetGamePaths();  // saving back on for the next test
         setFolderWritable(dir.path(), true);
     }
 
@@ -363,12 +366,14 @@ TEST_F(FaultTest, MissingSheetLeavesItsImagesEmptyAndTheRestDraw) {
 
 // A file name that can not be created: the temporary file of a save is
 // already a folder (even root can not open a folder for writing).
-void blockSave(const std::string& path) { fs::create_directories(path + ".tmp"); }
+// The temporary file a save of this process writes before it renames it.
+std::string temporaryOf(const std::string& path) { return path + "." + std::to_string(currentProcessId()) + ".tmp"; }
+void blockSave(const std::string& path) { fs::create_directories(temporaryOf(path)); }
 // A disk that is full: the temporary file of a save is /dev/full, where
 // every write fails with "no space left".
 bool fillDisk(const std::string& path) {
     std::error_code error;
-    fs::create_symlink("/dev/full", path + ".tmp", error);
+    fs::create_symlink("/dev/full", temporaryOf(path), error);
     return !error && fs::exists("/dev/full");
 }
 
@@ -403,7 +408,7 @@ TEST_F(FaultTest, ConfigurationIsReplacedWholeOrNotAtAll) {
         EXPECT_EQ(configWord(kCfgTotalGems), 77);
         EXPECT_EQ(readBytes(kConfigFileName), before);
         std::error_code ignored;
-        fs::remove_all(std::string(kConfigFileName) + ".tmp", ignored);
+        fs::remove_all(temporaryOf(kConfigFileName), ignored);
         fs::remove(kConfigFileName, ignored);
     }
 }
@@ -534,13 +539,16 @@ TEST_F(FaultTest, UnreadableFilesAreRefusedAsMissing) {
     fs::create_directories("dat/tovdemo1.rpy");
     fs::create_directories("se/se01.wav");
 
-    // A folder is no configuration: the first-run question comes and the
-    // defaults are set, as for a missing file; saving is refused and the
-    // folder is left alone.
+    // A folder is no configuration, but neither is it a first run: the
+    // defaults are played in a window without asking, saving is off and
+    // the folder is left alone.
     setConfigWord(kCfgBgmVolume, 5);
     headlessSetMessageBoxAnswer(kKitAnswerNo);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(loadConfiguration(), kConfigBytes);
-    EXPECT_EQ(headlessMessageBoxes().size(), 1u);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(headlessMessageBoxes().size(), 0u);
+    EXPECT_FALSE(gameSavingEnabled());
     EXPECT_EQ(configWord(kCfgScreenMode), 1);
     EXPECT_EQ(configWord(kCfgBgmVolume), 100);
     EXPECT_EQ(configWord(kCfgJumpKey), 0x10);

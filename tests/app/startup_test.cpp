@@ -16,6 +16,8 @@
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/kit.h"
+#include "platform/paths.h"
+#include "menus/title.h"
 #include "platform/window_icon.h"
 #include "support/scratch_dir.h"
 
@@ -31,10 +33,12 @@ struct ScreenScript {
     std::vector<int> demosPlayed;
     std::vector<int> modesRun;
     std::vector<bool> optionsFromTitle;
+    std::vector<std::string> notices;  // the title notice at each title visit
 };
 ScreenScript script;
 
 int fakeTitle() {
+    script.notices.push_back(titleNotice());
     // Each title visit is one frame, so the headless clock moves.
     kitProcessMessages();
     kitPresent();
@@ -94,6 +98,9 @@ protected:
         restoreTopLevelScreens();
         kitShutdown();
         headlessReset();
+        headlessSetPresentHook(nullptr);
+        headlessSetFrameEndHook(nullptr);
+        resetGamePaths();
     }
     ScratchDir dir_;
 };
@@ -283,6 +290,94 @@ TEST_F(StartupTest, RestartRequestRelaunchesAfterTheKitIsDown) {
     // kitRelaunch refuses while the kit is up, so this one came after shutdown.
     EXPECT_EQ(headlessRelaunchCount(), 1);
     EXPECT_EQ(headlessShutdownCount(), 1);
+}
+
+// CONFIG changed the screen mode and frame control, saved, and asked for a
+// restart, but the new copy could not be started (its file was removed):
+// this one comes back in the mode it started in, says so once on the title,
+// and the saved settings wait for the next start.
+TEST_F(StartupTest, FailedRelaunchCarriesOnInTheModeThisRunStartedIn) {
+    writeConfig(1, 1, 0);  // window, 16-bit, VSYNC
+    useScriptedScreens({3, 0, 4});
+    topLevelScreens.options = [](bool) {
+        script.modesRun.push_back(3);
+        setConfigWord(kCfgScreenMode, 0);
+        setConfigWord(kCfgFrameControl, 1);
+        saveConfiguration();
+        return 1;
+    };
+    headlessFailNextRelaunch();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame(), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(headlessRelaunchCount(), 0);
+    EXPECT_EQ(headlessInitCount(), 2);
+    EXPECT_EQ(headlessShutdownCount(), 2);
+    EXPECT_TRUE(headlessLastSettings().windowed);
+    EXPECT_TRUE(headlessLastSettings().vsync);
+    EXPECT_EQ(script.modesRun, (std::vector<int>{3, 0})) << "play went on after the failed restart";
+    ASSERT_EQ(script.notices.size(), 3u);
+    EXPECT_EQ(script.notices[0], "");
+    EXPECT_NE(script.notices[1], "") << "the player is told";
+    EXPECT_NE(said.find("cannot start the game again"), std::string::npos) << said;
+    EXPECT_TRUE(headlessMessageBoxes().empty());
+
+    setConfigDefaults(true);
+    ASSERT_EQ(loadConfiguration(), kConfigBytes);
+    EXPECT_EQ(configWord(kCfgScreenMode), 0) << "the new mode waits for the next start";
+    EXPECT_EQ(configWord(kCfgFrameControl), 1);
+}
+
+// With saving off the title says so in its bottom line, on the first
+// visit only; with saving on, the title is exactly as before.
+TEST_F(StartupTest, SavingOffIsToldOnTheTitleOnce) {
+    struct Frames {
+        std::vector<uint32_t> first, second;
+    };
+    static Frames frames;
+    // The real title; START GAME chosen with JUMP runs a stand-in that comes
+    // straight back. Frames are kept when the title has faded in.
+    const auto run = [] {
+        frames = Frames{};
+        headlessReset();
+        restoreTopLevelScreens();
+        topLevelScreens.normalGame = [] { return 0; };
+        headlessSetPadSource([](int64_t pump) { return pump >= 150 && pump < 156 ? 0x10u : 0u; });
+        headlessSetFrameEndHook([] {
+            const int64_t pump = headlessPumpCount();
+            if (pump == 140) frames.first.assign(kitFramebuffer(), kitFramebuffer() + kScreenW * kScreenH);
+            if (pump == 260) frames.second.assign(kitFramebuffer(), kitFramebuffer() + kScreenW * kScreenH);
+        });
+        headlessCloseAtPump(270);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runGame(), 0);
+        return testing::internal::GetCapturedStderr();
+    };
+    // Both start from the windowed defaults: a first run answered No, and
+    // a configuration that is a folder (saving off).
+    run();
+    EXPECT_TRUE(gameSavingEnabled());
+    const Frames saving = frames;
+    std::filesystem::remove(kConfigFileName);
+    std::filesystem::create_directory(kConfigFileName);
+    const std::string said = run();
+    EXPECT_FALSE(gameSavingEnabled());
+    EXPECT_NE(said.find("without saving"), std::string::npos) << said;
+    const Frames notSaving = frames;
+    ASSERT_EQ(saving.first.size(), size_t{kScreenW * kScreenH});
+    ASSERT_EQ(notSaving.second.size(), size_t{kScreenW * kScreenH});
+
+    const auto rowsDiffer = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < kScreenW; ++x)
+                if (a[y * kScreenW + x] != b[y * kScreenW + x]) return true;
+        return false;
+    };
+    EXPECT_FALSE(rowsDiffer(saving.first, notSaving.first, 0, 460)) << "only the bottom line changes";
+    EXPECT_TRUE(rowsDiffer(saving.first, notSaving.first, 460, kScreenH)) << "the notice shows";
+    EXPECT_EQ(saving.second, notSaving.second) << "said once: gone on the next visit";
+    EXPECT_EQ(titleNotice(), "");
 }
 
 TEST_F(StartupTest, ClosingTheWindowOnTheTitleEndsWithoutRelaunch) {

@@ -79,7 +79,9 @@ find "$dest" -printf '%P %y %s %m %T@\n' | sort >"$work/before.txt"
 mkdir -p "$work/elsewhere" "$work/home"
 cd "$work/elsewhere" || fail "no working folder"
 export HOME=$work/home
-unset XDG_DATA_HOME
+# Set but empty, as some desktops leave it: the XDG rules say to ignore it
+# and use ~/.local/share (not /tovaline).
+export XDG_DATA_HOME=
 
 # --- 2. Command line ------------------------------------------------------------
 "$prefix/$bindir/tovaline" --help | grep -q -- '--data-dir' || fail "--help does not name --data-dir"

@@ -1,6 +1,8 @@
 // writeWholeFile replaces a file whole or not at all; fileSize.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +20,9 @@ std::string readAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The temporary file a save of this process writes first.
+std::string temporaryOf(const std::string& path) { return path + "." + std::to_string(currentProcessId()) + ".tmp"; }
+
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -34,7 +39,7 @@ TEST(FilesTest, WritesANewFileAndReplacesAnOldOne) {
     const char* shorter = "xy";
     EXPECT_EQ(writeWholeFile(path, shorter, 2), 2);
     EXPECT_EQ(readAll(path), "xy");  // truncated, not overlaid
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temporaryOf(path)));
 
     EXPECT_EQ(writeWholeFile(path, nullptr, 0), 0);
     EXPECT_EQ(fileSize(path), 0);
@@ -68,7 +73,7 @@ TEST(FilesTest, FailedWriteKeepsTheOldFileWhole) {
 
     EXPECT_EQ(result, -1);
     EXPECT_EQ(readAll(path), "old contents");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(temporaryOf(path)));
 }
 
 TEST(FilesTest, UnwritablePlacesGiveMinusOne) {
@@ -83,6 +88,67 @@ TEST(FilesTest, UnwritablePlacesGiveMinusOne) {
     EXPECT_EQ(writeWholeFile(dir.file("b.cfg"), "abc", -1), -1);
     EXPECT_EQ(writeWholeFile(dir.file("b.cfg"), nullptr, 3), -1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("b.cfg")));
+}
+
+// A configuration file the player keeps elsewhere and links to stays a
+// link: the file it points to gets the bytes. A loop of links is refused
+// and left as it is.
+TEST(FilesTest, LinksAreWrittenThroughToTheirTarget) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    fs::create_directory(dir.file("synced"));
+    writeText(dir.file("synced/real.cfg"), "old");
+    std::error_code error;
+    fs::create_symlink("synced/real.cfg", dir.file("a.cfg"), error);  // relative, as ln -s makes them
+    if (error) GTEST_SKIP() << "this system makes no symbolic links here: " << error.message();
+    fs::create_symlink(dir.file("a.cfg"), dir.file("b.cfg"));           // a link to the link
+    fs::create_symlink("synced/new.cfg", dir.file("dangling.cfg"));     // its file not made yet
+    fs::create_symlink("loop2.cfg", dir.file("loop1.cfg"));
+    fs::create_symlink("loop1.cfg", dir.file("loop2.cfg"));
+
+    const struct {
+        const char* link;
+        const char* target;
+        const char* bytes;
+    } cases[] = {
+        {"a.cfg", "synced/real.cfg", "through a"},
+        {"b.cfg", "synced/real.cfg", "through b"},
+        {"dangling.cfg", "synced/new.cfg", "made"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(writeWholeFile(dir.file(c.link), c.bytes, static_cast<int32_t>(std::strlen(c.bytes))),
+                  static_cast<int32_t>(std::strlen(c.bytes)))
+            << c.link;
+        EXPECT_TRUE(fs::is_symlink(dir.file(c.link))) << c.link;
+        EXPECT_EQ(readAll(dir.file(c.target)), c.bytes) << c.link;
+    }
+    EXPECT_EQ(writeWholeFile(dir.file("loop1.cfg"), "x", 1), -1);
+    EXPECT_TRUE(fs::is_symlink(dir.file("loop1.cfg")));
+    EXPECT_EQ(fs::read_symlink(dir.file("loop1.cfg")), "loop2.cfg");
+    // Nothing but the files named above is left in either folder.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir.file("synced")))
+        names.push_back("synced/" + entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.cfg", "b.cfg", "dangling.cfg", "loop1.cfg", "loop2.cfg", "synced",
+                                               "synced/new.cfg", "synced/real.cfg"}));
+}
+
+// Another copy of the game saving into the same folder has its own
+// temporary file: this one neither writes into it nor removes it.
+TEST(FilesTest, TemporaryFileIsThisProcessesOwn) {
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir.file("qkconfig.cfg");
+    writeText(path + ".tmp", "another copy's");
+    writeText(path + ".1.tmp", "another copy's");
+    EXPECT_EQ(writeWholeFile(path, "mine", 4), 4);
+    EXPECT_EQ(readAll(path), "mine");
+    EXPECT_EQ(readAll(path + ".tmp"), "another copy's");
+    EXPECT_EQ(readAll(path + ".1.tmp"), "another copy's");
+    EXPECT_FALSE(std::filesystem::exists(temporaryOf(path)));
 }
 
 TEST(FilesTest, FileSizeOfFilesOnly) {

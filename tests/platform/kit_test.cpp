@@ -1,7 +1,11 @@
 // Kit behaviour that both backends share, checked on the headless one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/kit.h"
+#include "platform/sys.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -48,6 +52,22 @@ TEST(KitTest, RelaunchWaitsUntilTheKitIsDown) {
     kitShutdown();
     EXPECT_TRUE(kitRelaunch());
     EXPECT_EQ(headlessRelaunchCount(), 1);
+}
+
+// The program's path is kept from start-up: a package upgrade during play
+// replaces the file, and the running program's own link to it then names a
+// deleted file. A program that is not there is reported as not started.
+TEST(KitTest, RelaunchUsesThePathFromStartUpAndReportsAMissingProgram) {
+    kitSetRelaunchArguments({"--data-dir", "saves"});
+    EXPECT_EQ(kitRelaunchProgram(), sysProgramPath());
+    EXPECT_TRUE(std::filesystem::is_regular_file(kitRelaunchProgram())) << kitRelaunchProgram();
+    EXPECT_EQ(kitRelaunchArguments(), (std::vector<std::string>{"--data-dir", "saves"}));
+    kitSetRelaunchArguments({});
+
+    ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    EXPECT_FALSE(sysRelaunch(dir.file("removed-by-an-upgrade"), {}));
+    EXPECT_FALSE(sysRelaunch("", {}));
 }
 
 TEST(KitTest, HeadlessInitFailureIsReportedOnce) {

@@ -302,6 +302,97 @@ TEST_F(PathsTest, InstalledImagesLoadWithoutTouchingTheFiles) {
     resetImageCatalogue();
 }
 
+// An installed game on Linux keeps the player's data where the XDG base
+// directory rules put it: $XDG_DATA_HOME only when it is an absolute path,
+// else ~/.local/share, with ~ from HOME when that is an absolute path, else
+// from the user database. Nothing is ever made at /tovaline.
+TEST_F(PathsTest, PlayerDataFolderFollowsTheXdgRules) {
+    install();
+    const std::string home = (root / "home").string();
+    const std::string fromHome = home + "/.local/share/tovaline/";
+    const std::string database = homeFromUserDatabase();
+    ASSERT_FALSE(database.empty());
+    const std::string fromDatabase = (database == "/" ? "" : database) + "/.local/share/tovaline/";
+    struct Case {
+        const char* xdg;   // null: not set
+        const char* home;  // null: not set
+        std::string folder;
+    };
+    const std::string xdg = (root / "xdg").string(), xdgSlash = xdg + "/", homeSlash = home + "/";
+    const Case cases[] = {
+        {xdg.c_str(), home.c_str(), xdg + "/tovaline/"},
+        {xdgSlash.c_str(), home.c_str(), xdg + "/tovaline/"},
+        {"", home.c_str(), fromHome},
+        {"relative/data", home.c_str(), fromHome},
+        {"~/data", home.c_str(), fromHome},
+        {nullptr, home.c_str(), fromHome},
+        {nullptr, homeSlash.c_str(), fromHome},
+        {"", "", fromDatabase},
+        {nullptr, "relative/home", fromDatabase},
+        {nullptr, nullptr, fromDatabase},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
+                                  " HOME=" + (c.home ? c.home : "(unset)");
+        EnvVar x("XDG_DATA_HOME", c.xdg);
+        EnvVar h("HOME", c.home);
+        EXPECT_EQ(sysPlayerDataFolder(), c.folder) << label;
+        // Set up for real only where the folder lies inside this test's own.
+        if (c.folder.rfind(root.string(), 0) != 0) continue;
+        EXPECT_EQ(setUpGamePaths((root / "usr" / "bin").string(), ""), 0) << label;
+        EXPECT_EQ(gameStateDir(), c.folder) << label;
+        EXPECT_TRUE(fs::is_directory(fs::path(c.folder) / "replay")) << label;
+    }
+}
+
+// One copy of the game holds its data folder; a second copy on the same
+// folder says so, once, and goes on without saving, leaving the first
+// copy's files alone. The folder is free again once the first lets go.
+TEST_F(PathsTest, SecondCopyOnOneDataFolderDoesNotSave) {
+    install();
+    const fs::path state = root / "state";
+    ASSERT_EQ(setUpGamePaths((root / "usr" / "bin").string(), state.string()), 0);
+    ASSERT_EQ(lockStateFolder(), 0);
+    setConfigDefaults(true);
+    ASSERT_EQ(saveConfiguration(), kConfigBytes);
+    const std::string saved = contents(state / "qkconfig.cfg");
+
+    // The second copy, as another process would find the folder.
+    intptr_t other = -1;
+    EXPECT_EQ(sysLockFile((state / "tovaline.lock").string(), &other), 0) << "held by the first copy";
+    ASSERT_TRUE(unlockStateFolder());
+    ASSERT_EQ(sysLockFile((state / "tovaline.lock").string(), &other), 1);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(setUpGamePaths((root / "usr" / "bin").string(), state.string()), 0);
+    EXPECT_EQ(lockStateFolder(), -1);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("another copy"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_FALSE(gameSavingEnabled());
+    EXPECT_NE(savingOffReason().find("another copy"), std::string::npos);
+    setConfigWord(kCfgTotalGems, 77);
+    EXPECT_EQ(saveConfiguration(), -1);
+    EXPECT_EQ(contents(state / "qkconfig.cfg"), saved);
+    EXPECT_FALSE(unlockStateFolder()) << "this copy holds nothing";
+
+    sysUnlockFile(other);
+    EXPECT_EQ(setUpGamePaths((root / "usr" / "bin").string(), state.string()), 0);
+    EXPECT_EQ(lockStateFolder(), 0);
+    EXPECT_TRUE(gameSavingEnabled());
+
+    // A copy that ends having saved nothing (a cancelled first run) takes
+    // away the lock file it made, and only that one.
+    leaveStateFolderAsFound();
+    EXPECT_TRUE(fs::exists(state / "tovaline.lock")) << "it was there before";
+    const fs::path fresh = root / "fresh";
+    ASSERT_EQ(setUpGamePaths((root / "usr" / "bin").string(), fresh.string()), 0);
+    ASSERT_EQ(lockStateFolder(), 0);
+    EXPECT_TRUE(fs::exists(fresh / "tovaline.lock"));
+    leaveStateFolderAsFound();
+    EXPECT_FALSE(fs::exists(fresh / "tovaline.lock"));
+}
+
 // A state folder that cannot be made or written: one message, the game goes
 // on without saving, and whatever was there stays.
 TEST_F(PathsTest, UnusableStateFolderTurnsSavingOff) {

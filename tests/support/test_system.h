@@ -18,6 +18,10 @@ int currentProcessId();
 // Sets an environment variable of this process; a null value removes it.
 void setEnvironment(const char* name, const char* value);
 
+// This user's home folder as the system's user database has it; "" where
+// the system has none.
+std::string homeFromUserDatabase();
+
 // The file of a program the build makes, from its path without extension.
 std::string programFile(const std::string& path);
 

@@ -1,6 +1,7 @@
 // The test programs' system calls on Linux and other Unix systems.
 #include "support/test_system.h"
 
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,11 @@ int currentProcessId() { return static_cast<int>(getpid()); }
 void setEnvironment(const char* name, const char* value) {
     if (value) setenv(name, value, 1);
     else unsetenv(name);
+}
+
+std::string homeFromUserDatabase() {
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
 }
 
 std::string programFile(const std::string& path) { return path; }

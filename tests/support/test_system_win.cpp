@@ -42,6 +42,8 @@ std::string makeTempFolder(const std::string& prefix) {
 
 int currentProcessId() { return static_cast<int>(GetCurrentProcessId()); }
 
+std::string homeFromUserDatabase() { return ""; }
+
 void setEnvironment(const char* name, const char* value) {
     // An empty value removes the variable, from the C runtime's copy and the
     // process's own.
