@@ -77,7 +77,7 @@ int32_t readInputWord() { return mapRawToInputWord(readRawPads()); }
 int32_t menuInputWord(uint32_t raw) {
     int32_t w = mapRawToInputWord(raw);
     uint32_t assigned = 0;
-    for (const Assignment& a : kAssignments) assigned |= static_cast<uint32_t>(configWord(a.word));
+    for (int i = 0; i < kAssignableBits; ++i) assigned |= inputSettings.keyMask[i];
     if (raw & (kRawSpaceKey | kRawEnterKey) & ~assigned) w |= kInJump;
     return w;
 }
