@@ -33,8 +33,9 @@ pin_owner=scripts/web.sh
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 
-# Debian source packages and the exact versions the build expects (the
-# same as the Windows build's).
+# Debian source packages and the versions the build was checked with (the
+# Windows build's): a newer Debian revision of the same upstream version is
+# built in their place with a notice, a new upstream version stops the build.
 pins=(
   "zlib 1:1.2.13.dfsg-1"
   "libpng1.6 1.6.39-2+deb12u5"
@@ -79,8 +80,9 @@ build_libraries() {
   local line package version dir
   for line in "${pins[@]}"; do
     read -r package version <<<"$line"
+    fetch_source "$package"
+    dir=$source_dir version=$source_version
     built "$package-${version#*:}" && continue
-    dir=$(fetch_source "$package" "$version")
     say "building $package $version for wasm32"
     case $package in
       zlib)
@@ -122,7 +124,8 @@ check_compile() {
   mkdir -p "$inc/SDL2" "$inc/freetype2" "$inc/ogg"
   for line in "${pins[@]}"; do
     read -r package version <<<"$line"
-    dir=$(fetch_source "$package" "$version")
+    fetch_source "$package"
+    dir=$source_dir
     case $package in
       zlib) cp "$dir/zlib.h" "$dir/zconf.h" "$inc/" ;;
       libpng1.6) cp "$dir/png.h" "$dir/pngconf.h" "$inc/" && cp "$dir/scripts/pnglibconf.h.prebuilt" "$inc/pnglibconf.h" ;;
@@ -234,6 +237,7 @@ browser_check() {
 
 install_missing emscripten binaryen nodejs cmake ninja-build pkg-config ccache dpkg-dev make fonts-ipafont-gothic
 ensure_deb_src
+follow_pins
 case $mode in
   check) check_compile; exit 0 ;;
   compile) compile_game tovaline tovaline-replay; exit 0 ;;

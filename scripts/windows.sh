@@ -30,6 +30,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-win
 sources=$out/sources
+pin_owner=scripts/windows.sh
 prefix=$out/prefix
 gamebuild=$out/game
 testbuild=$out/tests
@@ -41,7 +42,7 @@ export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 
-source "$root/scripts/debian_pins.sh"
+source "$root/scripts/debian_source.sh"
 
 # Debian source packages and the versions the build was checked with. A
 # newer Debian revision of the same upstream version (a security or point
@@ -68,89 +69,6 @@ esac
 
 say() { echo "windows.sh: $*"; }
 fail() { echo "windows.sh: $*" >&2; exit 1; }
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-
-install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    say "installing ${missing[*]}"
-    as_root apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
-  fi
-}
-
-# Source versions apt offers for a package, one a line.
-source_versions() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' || true; }
-
-# apt-get source needs deb-src entries: add them for the Debian archive the
-# machine already uses, once.
-ensure_deb_src() {
-  if [ -n "$(source_versions zlib)" ]; then return; fi
-  local list=/etc/apt/sources.list.d/tovaline-deb-src
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    # deb822: the same stanzas with Types: deb-src.
-    sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | as_root tee "$list.sources" >/dev/null
-  elif [ -f /etc/apt/sources.list ] && grep -q '^deb .*debian' /etc/apt/sources.list; then
-    grep '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' | as_root tee "$list.list" >/dev/null
-  else
-    fail "no Debian archive found in the apt sources to take the deb-src entry from"
-  fi
-  say "added deb-src entries ($list.*)"
-  as_root apt-get update -qq
-  [ -n "$(source_versions zlib)" ] || fail "apt-get has no source packages even with deb-src entries"
-}
-
-# The versions of each pinned package that may be built, newest first, as
-# the archive offers them now.
-declare -A candidates=() pinned_version=()
-follow_pins() {
-  local line package pinned offered found
-  for line in "${pins[@]}"; do
-    read -r package pinned <<<"$line"
-    offered=$(source_versions "$package" | sort -u)
-    if ! found=$(debian_pin_candidates "$pinned" <<<"$offered"); then
-      fail "Debian offers $package $(tr '\n' ' ' <<<"$offered")but no revision of upstream version $(debian_upstream "$pinned"), which this build is pinned to ($pinned): check that the new upstream version builds and plays the golden runs identically, then update the pin in scripts/windows.sh"
-    fi
-    candidates[$package]=$found
-    pinned_version[$package]=$pinned
-  done
-}
-
-# Unpacks a source package into build-win/sources (kept between runs): the
-# newest candidate that can be fetched, an older one when a mirror lists a
-# newer revision before it carries its files. Sets source_dir and
-# source_version.
-source_dir= source_version=
-fetch_source() {
-  local package=$1 version plain upstream dir fetch
-  for version in ${candidates[$package]}; do
-    plain=${version#*:}
-    upstream=${plain%-*}
-    dir=$sources/$package-$upstream
-    if [ ! -f "$dir/.tovaline-$plain" ]; then
-      fetch=$sources/.fetch-$package
-      rm -rf "$fetch" && mkdir -p "$fetch"
-      if ! (cd "$fetch" && apt-get source -qq --only-source "$package=$version" >&2) ||
-         ! grep -q "^Version: $version\$" "$fetch/${package}_${plain}.dsc" || [ ! -d "$fetch/$package-$upstream" ]; then
-        echo "windows.sh: notice: $package $version could not be fetched; trying the next revision" >&2
-        rm -rf "$fetch"
-        continue
-      fi
-      rm -rf "$dir" && mv "$fetch/$package-$upstream" "$dir" && rm -rf "$fetch"
-      touch "$dir/.tovaline-$plain"
-    fi
-    if [ "$version" != "${pinned_version[$package]}" ]; then
-      echo "windows.sh: notice: $package $version, a newer Debian revision of the pinned ${pinned_version[$package]}" >&2
-    fi
-    source_dir=$dir source_version=$version
-    return
-  done
-  fail "apt-get source could fetch no version of $package ($(tr '\n' ' ' <<<"${candidates[$package]}"))"
-}
-
 built() { [ -f "$prefix/.built-$1" ]; }
 mark_built() { touch "$prefix/.built-$1"; }
 
