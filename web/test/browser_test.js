@@ -2,7 +2,8 @@
 // Plays the page in Debian's Chromium, headless, with real key events:
 //   node browser_test.js SITE_DIR OUT_DIR LINUX_REPLAY_TOOL GAME_DIR SOURCE_DIR
 // Checks that the page loads without a console error, the first-run
-// question and the title come up, the keys take the game into stage 1, the
+// question and the title come up, the keys register a save entry on the
+// entry screen and start it into stage 1 with the HUD on screen, the
 // game's frame meter reads sixty over ten seconds, a CONFIG setting lives
 // through a reload and a browser restart, and a replay dropped on the page
 // downloads again and plays on the Linux replay player with the line the
@@ -30,7 +31,8 @@ function configWords(bytes) {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
-const savedRest = async (page) => configWords(await page.evaluate(() => Array.from(FS.readFile("/save/qkconfig.cfg"))))[PLAYER_REST_WORD];
+const savedWords = async (page) => configWords(await page.evaluate(() => Array.from(FS.readFile("/save/qkconfig.cfg"))));
+const savedRest = async (page) => (await savedWords(page))[PLAYER_REST_WORD];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let passed = 0, failed = 0;
 function check(ok, what, detail) {
@@ -166,6 +168,52 @@ function titleMenuUp(img) {
     }
   return lit > 150;
 }
+// The entry screen: a top menu (START GAME, REGIST NEU ENTRY, EXPURGATE
+// ENTRY) over three entries. The cursor moves when a direction goes down,
+// jump (Z) and attack (X) act when they come up. Creating an entry asks
+// for a difficulty and then a name on a 7 x 4 letter grid (A-Z, a delete
+// and an end mark), whose cursor starts on the end mark, bottom right.
+const ENTRY_NAME_WORD = 16;         // the first entry's name letters
+const ENTRY_NAME = [19, 14, 21, 0];  // T O V A
+async function registerAndStart(page) {
+  await press(page, "ArrowDown");   // REGIST NEU ENTRY
+  await press(page, "KeyZ");        // into the entries, on the first
+  await press(page, "KeyZ");        // a new entry: the difficulties
+  await press(page, "KeyZ");        // the first one: the letter grid
+  const letters = [["ArrowUp", "ArrowLeft"], ["ArrowRight", "ArrowRight"], ["ArrowDown"], ["ArrowDown"]];
+  for (const moves of letters) {
+    for (const key of moves) await press(page, key);
+    await press(page, "KeyZ");
+  }
+  await press(page, "ArrowUp");     // back to the end mark and on it
+  await press(page, "ArrowLeft");
+  await shot(page, "06-entry-named");
+  await press(page, "KeyZ");        // the name is done: back to the menu
+  await press(page, "ArrowUp");     // START GAME
+  await press(page, "KeyZ");        // into the entries, on the new one
+  await press(page, "KeyZ");        // and play it
+}
+// The HUD at the top left: the LIFE, BOSS, REST and TIME labels in warm
+// cream and orange lettering (x 4-48, y 4-68), the REST and TIME counters
+// in pale blue beside them. Counts those pixels in a picture; the entry
+// screen and the title have none there.
+function hudPixels(img) {
+  let labels = 0, digits = 0;
+  for (let y = 4; y < 68; y++)
+    for (let x = 4; x < 96; x++) {
+      const [r, , b] = pixel(img, x, y);
+      if (x < 48 && r > 200 && r - b > 60) labels++;
+      if (x >= 48 && y >= 36 && b > 200 && b - r > 60) digits++;
+    }
+  return { labels, digits };
+}
+// Pixels of two pictures a second apart that differ (the stage runs).
+function changed(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.pixels.length; i += 3)
+    if (a.pixels[i] !== b.pixels[i] || a.pixels[i + 1] !== b.pixels[i + 1] || a.pixels[i + 2] !== b.pixels[i + 2]) n++;
+  return n;
+}
 const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
 
 async function main() {
@@ -238,10 +286,37 @@ async function main() {
     const reloadTitle = await waitFor(async () => titleMenuUp(await shot(g.page, "05-reloaded")), 60000, 250);
     check(reloadTitle, "no first-run question on the second visit: straight to the title");
 
-    // START GAME with real keys: the entry screen comes up (screenshot).
+    // START GAME with real keys: the entry screen. A new entry is
+    // registered there and started, which takes the game into stage 1.
     await press(g.page, "KeyZ");
     await sleep(1500);
-    await shot(g.page, "06-entry");
+    const entry = await shot(g.page, "06-entry");
+    const savesBeforeEntry = await g.page.evaluate(() => window.tovalineSaves);
+    await registerAndStart(g.page);
+    const entrySaved = await waitFor(async () => (await g.page.evaluate(() => window.tovalineSaves)) > savesBeforeEntry, 10000);
+    const words = await savedWords(g.page);
+    const name = [0, 1, 2, 3, 4].map((k) => words[ENTRY_NAME_WORD + k]);
+    check(entrySaved && name.join(",") === ENTRY_NAME.concat(-1).join(","),
+      "an entry registered with the keys is saved with its name", "name letters " + name.join(","));
+    // The stage opens with a sweep over a dimmed screen; the HUD stands
+    // still after it while the clock and the stage move on.
+    await sleep(6000);
+    const stageBefore = g.lines.length;
+    const stage = await shot(g.page, "07-stage1");
+    await sleep(1000);
+    const stageLater = await shot(g.page, "07-stage1-later");
+    const hudEntry = hudPixels(entry), hud = hudPixels(stage), hudLater = hudPixels(stageLater);
+    check(hudEntry.labels === 0 && hud.labels > 400 && hudLater.labels === hud.labels && hud.digits > 100 &&
+      hudLater.digits > 100 && changed(stage, stageLater) > 0,
+      "real keys take the game into stage 1 with the HUD on screen",
+      "label pixels " + hudEntry.labels + " on the entry screen, " + hud.labels + " then " + hudLater.labels +
+      " in the stage; counter pixels " + hud.digits + ", " + hudLater.digits + "; " + changed(stage, stageLater) +
+      " pixels changed in a second");
+    await sleep(4000);
+    const stageWindows = g.lines.slice(stageBefore).map((l) => /last 60 in (\d+) ms/.exec(l)).filter((m) => m).map((m) => Number(m[1]));
+    if (stageWindows.length > 0)
+      console.log("figure: frame meter in stage 1 " + (60000 * stageWindows.length / stageWindows.reduce((a, b) => a + b, 0)).toFixed(3) +
+        " over " + stageWindows.length + " seconds (no check: the title's ten seconds are the check)");
 
     // A replay dropped on the page comes back out through the download.
     const golden = path.join(sourceDir, "content/runs/stage00.rpy");
