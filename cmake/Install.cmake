@@ -152,11 +152,18 @@ endforeach()
 install(TARGETS tovaline tovaline-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cpack, cmake --install --strip) also drops the
 # compiler's notes, as Debian's own strip step does.
-if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
-  set(bin_dest "\$ENV{DESTDIR}${CMAKE_INSTALL_BINDIR}")
-else()
-  set(bin_dest "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
-endif()
+# An install directory as install(CODE) sees it when it runs: an absolute
+# one as it is, a relative one under the prefix given then (cmake --install
+# --prefix), which is not known when the build is configured.
+function(installed_dir out dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+  else()
+    set(${out} "\${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+installed_dir(bin_dir "${CMAKE_INSTALL_BINDIR}")
+set(bin_dest "\$ENV{DESTDIR}${bin_dir}")
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     foreach(program tovaline tovaline-replay)
@@ -177,16 +184,9 @@ endforeach()
 install(FILES ${TOVALINE_SHOT_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/tovaline/screenshots)
 # The menu entry starts the program by its full installed path: a games/
 # folder under a user's prefix (~/.local/games) is not on the PATH.
-if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
-  set(exec_dir "${CMAKE_INSTALL_BINDIR}")
-else()
-  set(exec_dir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
-endif()
-if(IS_ABSOLUTE "${CMAKE_INSTALL_DATADIR}")
-  set(apps_dir "\$ENV{DESTDIR}${CMAKE_INSTALL_DATADIR}/applications")
-else()
-  set(apps_dir "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications")
-endif()
+installed_dir(data_dir "${CMAKE_INSTALL_DATADIR}")
+set(exec_dir "${bin_dir}")
+set(apps_dir "\$ENV{DESTDIR}${data_dir}/applications")
 install(CODE "
   file(READ \"${CMAKE_SOURCE_DIR}/content/desktop/tovaline.desktop\" entry)
   string(REPLACE \"Exec=tovaline\" \"Exec=${exec_dir}/tovaline\" entry \"\${entry}\")

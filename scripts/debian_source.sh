@@ -2,11 +2,29 @@
 # source packages at pinned versions, following the archive. Source this
 # file, then set before calling its functions:
 #   sources   folder the unpacked trees are kept in between runs
-#   pins      "package version" lines
+#   pins      "package version" lines (library_pins, and what else a build needs)
+#   prefix    where built libraries are marked
 #   say/fail  the calling script's message functions
 #   pin_owner the script a maintainer edits to move a pin (for the messages)
 
 source "$(dirname "${BASH_SOURCE[0]}")/debian_pins.sh"
+
+# The game's libraries and the versions the builds were checked with. A
+# newer Debian revision of the same upstream version (a security or point
+# release update) is built in their place, with a notice; a different
+# upstream version stops the build until it is checked and pinned here.
+library_pins=(
+  "zlib 1:1.2.13.dfsg-1"
+  "libpng1.6 1.6.39-2+deb12u5"
+  "libogg 1.3.5-3"
+  "libvorbis 1.3.7-1"
+  "freetype 2.12.1+dfsg-5+deb12u4"
+  "libsdl2 2.26.5+dfsg-1"
+)
+
+# A library built into $prefix, by package and version.
+built() { [ -f "$prefix/.built-$1" ]; }
+mark_built() { touch "$prefix/.built-$1"; }
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 

@@ -33,17 +33,6 @@ pin_owner=scripts/web.sh
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 
-# Debian source packages and the versions the build was checked with (the
-# Windows build's): a newer Debian revision of the same upstream version is
-# built in their place with a notice, a new upstream version stops the build.
-pins=(
-  "zlib 1:1.2.13.dfsg-1"
-  "libpng1.6 1.6.39-2+deb12u5"
-  "libogg 1.3.5-3"
-  "libvorbis 1.3.7-1"
-  "freetype 2.12.1+dfsg-5+deb12u4"
-  "libsdl2 2.26.5+dfsg-1"
-)
 
 mode=all
 case "${1:-}" in
@@ -59,9 +48,9 @@ esac
 say() { echo "web.sh: $*"; }
 fail() { echo "web.sh: $*" >&2; exit 1; }
 . "$root/scripts/debian_source.sh"
+# The Windows build's libraries, at the same versions.
+pins=("${library_pins[@]}")
 
-built() { [ -f "$prefix/.built-$1" ]; }
-mark_built() { touch "$prefix/.built-$1"; }
 
 cmake_build() {  # name, source dir, cmake options...
   local name=$1 dir=$2; shift 2

@@ -44,19 +44,9 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 
 source "$root/scripts/debian_source.sh"
 
-# Debian source packages and the versions the build was checked with. A
-# newer Debian revision of the same upstream version (a security or point
-# release update) is built in their place, with a notice; a different
-# upstream version stops the build until it is checked and pinned here.
-pins=(
-  "zlib 1:1.2.13.dfsg-1"
-  "libpng1.6 1.6.39-2+deb12u5"
-  "libogg 1.3.5-3"
-  "libvorbis 1.3.7-1"
-  "freetype 2.12.1+dfsg-5+deb12u4"
-  "libsdl2 2.26.5+dfsg-1"
-  "googletest 1.12.1-0.2"
-)
+# The libraries (scripts/debian_source.sh), and GoogleTest for the test
+# programs.
+pins=("${library_pins[@]}" "googletest 1.12.1-0.2")
 
 mode=all
 case "${1:-}" in
@@ -69,8 +59,6 @@ esac
 
 say() { echo "windows.sh: $*"; }
 fail() { echo "windows.sh: $*" >&2; exit 1; }
-built() { [ -f "$prefix/.built-$1" ]; }
-mark_built() { touch "$prefix/.built-$1"; }
 
 autotools_build() {  # dir, configure options...
   local dir=$1; shift

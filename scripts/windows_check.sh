@@ -40,20 +40,11 @@ export LC_ALL=C.UTF-8
 
 say() { echo "windows_check: $*"; }
 fail() { echo "windows_check: FAIL: $*" >&2; exit 1; }
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+source "$root/scripts/debian_source.sh"
 
 # Debian 12's Wine: wine64 runs the 64-bit game; the wine package brings the
 # wine, wineboot, wineserver and winepath commands.
-tools=(wine wine64 xvfb xauth xdotool x11-apps imagemagick unzip)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  say "installing ${missing[*]}"
-  as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+install_missing wine wine64 xvfb xauth xdotool x11-apps imagemagick unzip
 command -v wine >/dev/null || fail "wine did not install"
 
 [ -f "$game/tovaline.exe" ] || fail "no $game/tovaline.exe: run scripts/windows.sh first"
